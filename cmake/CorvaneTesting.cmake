@@ -1,0 +1,8 @@
+# corvane_add_test_program(NAME SOURCES...): one GoogleTest program per folder,
+# linked to the library and registered with CTest.
+function(corvane_add_test_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE corvane corvane_warnings GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "CORVANE_TRACE=;CORVANE_TOGGLE_DIR=")
+endfunction()

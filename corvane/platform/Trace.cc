@@ -1,0 +1,186 @@
+#include "corvane/platform/Trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace Quor {
+namespace {
+
+struct TraceConfig {
+  std::unordered_map<std::string, U32> perHandle;
+  std::optional<U32> everyHandle;
+
+  U32 levelsFor(const std::string& name, bool enabledByDefault) const {
+    U32 mask = 0;
+    bool named = false;
+    if (everyHandle) {
+      mask |= *everyHandle;
+      named = true;
+    }
+    if (auto it = perHandle.find(name); it != perHandle.end()) {
+      mask |= it->second;
+      named = true;
+    }
+    return named ? mask : (enabledByDefault ? ~U32{0} : 0);
+  }
+};
+
+unsigned parseLevel(std::string_view text, std::string_view item) {
+  unsigned value = 0;
+  if (text.empty() || text.size() > 2) {
+    throw std::invalid_argument("trace configuration: bad level in '" + std::string(item) + "'");
+  }
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      throw std::invalid_argument("trace configuration: bad level in '" + std::string(item) + "'");
+    }
+    value = value * 10 + unsigned(c - '0');
+  }
+  if (value > TraceHandle::kMaxLevel) {
+    throw std::invalid_argument("trace configuration: level above 31 in '" + std::string(item) +
+                                "'");
+  }
+  return value;
+}
+
+U32 parseLevels(std::string_view text, std::string_view item) {
+  if (auto dash = text.find('-'); dash != std::string_view::npos) {
+    unsigned lo = parseLevel(text.substr(0, dash), item);
+    unsigned hi = parseLevel(text.substr(dash + 1), item);
+    if (lo > hi) {
+      throw std::invalid_argument("trace configuration: empty range in '" + std::string(item) +
+                                  "'");
+    }
+    U32 mask = 0;
+    for (unsigned l = lo; l <= hi; ++l) mask |= 1u << l;
+    return mask;
+  }
+  return 1u << parseLevel(text, item);
+}
+
+bool isLevelList(std::string_view text) {
+  return !text.empty() && text.find('/') == std::string_view::npos &&
+         text.find_first_not_of("0123456789-") == std::string_view::npos;
+}
+
+TraceConfig parseConfig(std::string_view text) {
+  TraceConfig config;
+  std::vector<std::string_view> items;
+  while (!text.empty()) {
+    auto comma = text.find(',');
+    items.push_back(text.substr(0, comma));
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+  }
+  std::string current;
+  bool haveCurrent = false;
+  for (auto item : items) {
+    if (item.empty()) continue;
+    U32 mask;
+    std::string name;
+    if (auto slash = item.find('/'); slash != std::string_view::npos) {
+      name = std::string(item.substr(0, slash));
+      if (name.empty()) {
+        throw std::invalid_argument("trace configuration: missing handle name in '" +
+                                    std::string(item) + "'");
+      }
+      mask = parseLevels(item.substr(slash + 1), item);
+      current = name;
+      haveCurrent = true;
+    } else if (haveCurrent && isLevelList(item)) {
+      // "Handle/0,8": the list goes on with the handle named last.
+      name = current;
+      mask = parseLevels(item, item);
+    } else {
+      throw std::invalid_argument("trace configuration: expected Handle/levels, got '" +
+                                  std::string(item) + "'");
+    }
+    if (name == "*") {
+      config.everyHandle = config.everyHandle.value_or(0) | mask;
+    } else {
+      config.perHandle[name] |= mask;
+    }
+  }
+  return config;
+}
+
+struct TraceRegistry {
+  std::mutex mutex;
+  TraceConfig config;
+  std::vector<TraceHandle*> handles;
+  std::atomic<TraceSink> sink{nullptr};
+
+  TraceRegistry() {
+    if (const char* env = std::getenv("CORVANE_TRACE")) {
+      try {
+        config = parseConfig(env);
+      } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "corvane: ignoring CORVANE_TRACE: %s\n", e.what());
+      }
+    }
+  }
+};
+
+// Never destroyed: handles may be used by other static objects' destructors at exit.
+TraceRegistry& registry() {
+  static TraceRegistry* instance = new TraceRegistry;
+  return *instance;
+}
+
+}  // namespace
+
+TraceHandle::TraceHandle(std::string_view name, bool enabledByDefault)
+    : name_(name), enabledByDefault_(enabledByDefault) {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  levels_.store(reg.config.levelsFor(name_, enabledByDefault_), std::memory_order_relaxed);
+  reg.handles.push_back(this);
+}
+
+TraceHandle::~TraceHandle() {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  std::erase(reg.handles, this);
+}
+
+void TraceHandle::levelIs(unsigned level, bool on) noexcept {
+  U32 bit = 1u << (level & kMaxLevel);
+  if (on) {
+    levels_.fetch_or(bit, std::memory_order_relaxed);
+  } else {
+    levels_.fetch_and(~bit, std::memory_order_relaxed);
+  }
+}
+
+void traceConfigIs(std::string_view text) {
+  TraceConfig config = parseConfig(text);
+  auto& reg = registry();
+  std::lock_guard lock(reg.mutex);
+  reg.config = std::move(config);
+  for (TraceHandle* h : reg.handles) h->levelsIs(reg.config.levelsFor(h->name(), h->enabledByDefault()));
+}
+
+void traceSinkIs(TraceSink sink) noexcept { registry().sink.store(sink); }
+
+TraceHelper::TraceHelper(const TraceHandle& handle, unsigned level, const char* file,
+                         unsigned line, const char* function)
+    : handle_(handle), level_(level), file_(file), line_(line), function_(function) {}
+
+TraceHelper::~TraceHelper() {
+  std::ostringstream record;
+  record << handle_.name() << ' ' << level_ << ' ' << file_ << ':' << line_ << ' ' << function_
+         << ": " << stream_.str();
+  std::string text = record.str();
+  if (TraceSink sink = registry().sink.load()) {
+    sink(text);
+  } else {
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+}
+
+}  // namespace Quor

@@ -1,0 +1,85 @@
+#include "corvane/platform/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "corvane/platform/Assert.h"
+
+namespace {
+
+std::vector<std::string>& records() {
+  static std::vector<std::string> r;
+  return r;
+}
+void collect(std::string_view record) { records().emplace_back(record); }
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    records().clear();
+    Quor::traceSinkIs(&collect);
+  }
+  void TearDown() override {
+    Quor::traceSinkIs(nullptr);
+    Quor::traceConfigIs("");
+  }
+};
+
+struct CountsInsertions {
+  int* count;
+};
+std::ostream& operator<<(std::ostream& os, const CountsInsertions& c) {
+  ++*c.count;
+  return os << "counted";
+}
+
+TEST_F(TraceTest, DisabledLevelEvaluatesNoInsertion) {
+  Quor::TraceHandle handle("TraceTestGate", false);
+  int evaluated = 0;
+  auto sideEffect = [&] { return CountsInsertions{&++evaluated, }; };
+  QUOR_TRACE(handle, 8, "fn", "value " << sideEffect());
+  EXPECT_EQ(evaluated, 0);
+  EXPECT_TRUE(records().empty());
+
+  handle.levelIs(8, true);
+  QUOR_TRACE(handle, 8, "fn", "value " << U8{7} << ' ' << sideEffect());
+  QUOR_TRACE(handle, 0, "fn", "level 0 stays off " << sideEffect());
+  ASSERT_EQ(records().size(), 1u);
+  EXPECT_NE(records()[0].find("TraceTestGate 8 "), std::string::npos);
+  EXPECT_NE(records()[0].find(" fn: value 7 counted"), std::string::npos) << records()[0];
+}
+
+TEST_F(TraceTest, ConfigurationTextSelectsHandlesAndLevels) {
+  Quor::TraceHandle a("TraceTestA", false);
+  Quor::TraceHandle b("TraceTestB", false);
+  Quor::traceConfigIs("TraceTestA/0,8,TraceTestB/2-4");
+  EXPECT_EQ(a.levels(), (1u << 0) | (1u << 8));
+  EXPECT_EQ(b.levels(), 0b11100u);
+  Quor::traceConfigIs("*/1");
+  EXPECT_EQ(a.levels(), 2u);
+  EXPECT_EQ(b.levels(), 2u);
+  Quor::TraceHandle later("TraceTestLater", false);
+  EXPECT_EQ(later.levels(), 2u);
+}
+
+TEST_F(TraceTest, MalformedConfigurationIsRejected) {
+  for (const char* bad : {"NoLevels", "A/", "A/x", "A/40", "A/5-2", "/3", "A/1,junk"}) {
+    EXPECT_THROW(Quor::traceConfigIs(bad), std::invalid_argument) << bad;
+  }
+}
+
+TEST(AssertDeathTest, WritesMessageThenStandardLine) {
+  EXPECT_DEATH(
+      {
+        int value = 32;
+        QUOR_SASSERT(value <= 0x1f, "Corvane/CorvaneMetaInfo", "void X::fIs(U8)",
+                     " chipType: " << U8{10} << " bad");
+      },
+      " chipType: 10 bad\nCorvane/CorvaneMetaInfo:[0-9]+: void X::fIs\\(U8\\): Assertion "
+      "'value <= 0x1f' failed\\.");
+}
+
+}  // namespace
