@@ -1,0 +1,163 @@
+#include "corvane/platform/Toggle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test gets its own toggle directory, so "reported once per file" starts afresh.
+class ToggleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = fs::temp_directory_path() / ("corvane-toggle-" + std::to_string(::getpid())) / name;
+    fs::create_directories(dir_);
+    ::setenv("CORVANE_TOGGLE_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("CORVANE_TOGGLE_DIR");
+    std::error_code ignored;
+    fs::remove_all(dir_.parent_path(), ignored);
+  }
+  void write(const std::string& file, const std::string& text) {
+    std::ofstream(dir_ / file, std::ios::binary) << text;
+  }
+  // Reads the toggle twice and returns both answers' agreement and what standard error got.
+  bool readTwice(const char* toggle, const char* file, bool defaultState, std::string& stderrText) {
+    ::testing::internal::CaptureStderr();
+    bool first = Quor::getToggleState(toggle, file, defaultState);
+    bool second = Quor::getToggleState(toggle, file, defaultState);
+    stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, second) << toggle;
+    return first;
+  }
+  static int lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
+
+  fs::path dir_;
+};
+
+struct FileCase {
+  const char* what;
+  std::optional<std::string> content;  // nullopt: no file
+  bool defaultState;
+  bool expected;
+  const char* message;  // nullptr: nothing on standard error
+};
+
+TEST_F(ToggleTest, FileCases) {
+  const FileCase cases[] = {
+      {"no file", std::nullopt, true, true, nullptr},
+      {"no file, default off", std::nullopt, false, false, nullptr},
+      {"true", R"({"Feature": true})", false, true, nullptr},
+      {"false", R"({"Feature": false, "Other": true})", true, false, nullptr},
+      {"key absent", R"({"Other": false})", true, true, nullptr},
+      {"empty object", "{}", false, false, nullptr},
+      {"other key not a bool", R"({"Feature": true, "Other": 1})", false, true, nullptr},
+      {"bad JSON", R"({"Feature": tru)", true, true, "not valid JSON"},
+      {"empty file", "", false, false, "not valid JSON"},
+      {"not an object", "[true]", false, false, "not a JSON object"},
+      {"string value", R"({"Feature": "false"})", true, true, "is not true or false"},
+      {"number value", R"({"Feature": 0})", true, true, "is not true or false"},
+      {"null value", R"({"Feature": null})", false, false, "is not true or false"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = "case" + std::to_string(index++) + ".json";
+    if (c.content) write(file, *c.content);
+    std::string err;
+    EXPECT_EQ(readTwice("Feature", file.c_str(), c.defaultState, err), c.expected);
+    if (c.message == nullptr) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(lines(err), 1) << err;  // reported once, though read twice
+      EXPECT_NE(err.find(file), std::string::npos) << err;
+      EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+  }
+}
+
+TEST_F(ToggleTest, AMalformedFileIsReportedOnceForAllItsToggles) {
+  write("Qos.json", R"({"A": 1, "B": "x"})");
+  std::string err;
+  EXPECT_TRUE(readTwice("A", "Qos.json", true, err));
+  std::string more;
+  EXPECT_FALSE(readTwice("B", "Qos.json", false, more));
+  EXPECT_EQ(lines(err), 1) << err;
+  EXPECT_EQ(more, "");
+}
+
+TEST_F(ToggleTest, NoVariableOrEmptyVariableGivesTheDefault) {
+  write("Qos.json", R"({"Feature": false})");
+  std::string err;
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    if (value == nullptr) {
+      ::unsetenv("CORVANE_TOGGLE_DIR");
+    } else {
+      ::setenv("CORVANE_TOGGLE_DIR", value, 1);
+    }
+    EXPECT_TRUE(readTwice("Feature", "Qos.json", true, err));
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(ToggleTest, FileNamesThatLeaveTheDirectoryAreRefused) {
+  // A readable toggle file one level up, which a careless reader would reach.
+  std::ofstream(dir_.parent_path() / "Up.json") << R"({"Feature": false})";
+  fs::create_directories(dir_ / "sub");
+  write("sub/Qos.json", R"({"Feature": false})");
+  for (const char* file : {"../Up.json", "sub/Qos.json", "/etc/passwd", "..", ".", ""}) {
+    SCOPED_TRACE(file);
+    std::string err;
+    EXPECT_TRUE(readTwice("Feature", file, true, err));
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_NE(err.find("must not contain '/'"), std::string::npos) << err;
+  }
+}
+
+TEST_F(ToggleTest, UnusableFilesAreReported) {
+  fs::create_directories(dir_ / "Dir.json");
+  std::string err;
+  EXPECT_FALSE(readTwice("Feature", "Dir.json", false, err));
+  EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+
+  write("Big.json", "{\"Feature\": false" + std::string(2 << 20, ' ') + "}");
+  EXPECT_TRUE(readTwice("Feature", "Big.json", true, err));
+  EXPECT_NE(err.find("larger than"), std::string::npos) << err;
+}
+
+TEST_F(ToggleTest, InProcessStateWinsOverTheFileUntilCleared) {
+  write("Qos.json", R"({"Feature": true})");
+  Quor::setToggleState("Feature", "Qos.json", false);
+  EXPECT_FALSE(Quor::getToggleState("Feature", "Qos.json", true));
+  EXPECT_TRUE(Quor::getToggleState("Feature", "Other.json", true));  // other file: not set
+  Quor::setToggleState("Feature", "Qos.json", true);
+  Quor::setToggleState("Feature", "Qos.json", false);
+  EXPECT_FALSE(Quor::getToggleState("Feature", "Qos.json", true));
+  Quor::clearToggleState("Feature", "Qos.json");
+  EXPECT_TRUE(Quor::getToggleState("Feature", "Qos.json", false));
+  // Also without any file or directory.
+  ::unsetenv("CORVANE_TOGGLE_DIR");
+  Quor::setToggleState("Absent", "Nowhere.json", true);
+  EXPECT_TRUE(Quor::getToggleState("Absent", "Nowhere.json", false));
+  Quor::clearToggleState("Absent", "Nowhere.json");
+  EXPECT_FALSE(Quor::getToggleState("Absent", "Nowhere.json", false));
+}
+
+}  // namespace
