@@ -1,0 +1,80 @@
+#pragma once
+
+// The pieces every corvane-qos command shares: registration of subcommands, the --chip and
+// --json options, the error that reports bad input, and aligned text tables.
+//
+// A command lives in its own file and registers itself:
+//
+//   namespace {
+//   void addTablesCommand(CLI::App& app) {
+//     CLI::App* sub = app.add_subcommand("tables", "...");
+//     ...
+//     sub->callback([=] { ... });
+//   }
+//   const Corvane::Cli::CommandRegistration registration("tables", &addTablesCommand);
+//   }  // namespace
+
+#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvane/platform/ChipType.h"
+
+namespace Corvane::Cli {
+
+// Bad input from the user, found after parsing: reported as one line, exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using CommandSetup = void (*)(CLI::App& app);
+
+// Registers a subcommand at static initialisation. Subcommands are added to the application in
+// name order, so help output does not depend on link order.
+class CommandRegistration {
+ public:
+  CommandRegistration(std::string_view name, CommandSetup setup);
+};
+
+struct RegisteredCommand {
+  std::string_view name;
+  CommandSetup setup;
+};
+std::vector<RegisteredCommand> registeredCommands();
+
+// A chip given by name (any letter case) or by number. The number must be one of the supported
+// chips. Throws UsageError naming the text otherwise.
+Hardware::ChipType parseChip(std::string_view text);
+
+// Adds `--chip NAME` to a subcommand; the value is checked while parsing (exit status 2).
+CLI::Option* addChipOption(CLI::App& sub, std::optional<Hardware::ChipType>& chip,
+                           std::string_view description);
+// Adds `--json`.
+CLI::Option* addJsonFlag(CLI::App& sub, bool& json);
+
+// A table printed with aligned columns: numeric columns right-aligned, others left-aligned,
+// two spaces between columns, no trailing blanks.
+class TextTable {
+ public:
+  enum class Align { left, right };
+  struct Column {
+    std::string heading;
+    Align align;
+  };
+  explicit TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {}
+  // One cell per column.
+  void addRow(std::vector<std::string> cells);
+  void print(std::ostream& os) const;
+
+ private:
+  std::vector<Column> columns_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+}  // namespace Corvane::Cli
