@@ -138,6 +138,9 @@ class CORVANE_API CharRange {
   [[noreturn]] void failAt(std::size_t position, std::string_view expected) const;
 
  private:
+  // Requires the attribute name `name` at the current position (whitespace already skipped).
+  void needName(std::string_view name);
+
   std::string_view text_;
   std::size_t pos_ = 0;
 };

@@ -255,7 +255,7 @@ template <>
 struct AttrCodec<::Hardware::Sand::QosPropagationProfileId>
     : NumericEnumCodec<::Hardware::Sand::QosPropagationProfileId> {
   static ::Hardware::Sand::QosPropagationProfileId decode(CharRange& range) {
-    return decodeAs(range, "QosPropagationProfileId");
+    return decodeAs(range, "Hardware::Sand::QosPropagationProfileId");
   }
 };
 
