@@ -68,11 +68,19 @@ elseif(STEP STREQUAL "headers")
   file(REMOVE_RECURSE "${work}")
   file(MAKE_DIRECTORY "${work}")
   file(GLOB_RECURSE headers RELATIVE "${PREFIX}/include" "${PREFIX}/include/corvane/*.h")
+  set(broken "")
   foreach(header IN LISTS headers)
     file(WRITE "${work}/check.cc" "#include \"${header}\"\n")
-    run(${CXX} ${flags} -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only
-        "-I${PREFIX}/include" "${work}/check.cc")
+    execute_process(COMMAND ${CXX} ${flags} -std=c++20 -Wall -Wextra -Wpedantic -Werror
+                            -fsyntax-only "-I${PREFIX}/include" "${work}/check.cc"
+                    RESULT_VARIABLE status ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+      string(APPEND broken "\n${header}:\n${err}")
+    endif()
   endforeach()
+  if(broken)
+    message(FATAL_ERROR "installed headers that do not compile on their own:${broken}")
+  endif()
 
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")

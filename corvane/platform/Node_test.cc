@@ -52,10 +52,11 @@ TEST(Node, AssignmentReleasesThePreviousNode) {
   a = b;
   EXPECT_EQ(live, 1);
   EXPECT_EQ(b->useCount(), 2u);
-  a = a;  // self-assignment keeps the node
+  auto& alias = a;
+  a = alias;  // self-assignment keeps the node
   EXPECT_EQ(b->useCount(), 2u);
   b = nullptr;
-  a = std::move(a);
+  a = std::move(alias);
   EXPECT_EQ(live, 1);
   a = nullptr;
   EXPECT_EQ(live, 0);
