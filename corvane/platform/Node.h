@@ -95,7 +95,8 @@ class Ptr {
     return *this;
   }
   Ptr& operator=(Ptr&& other) noexcept {
-    Ptr(std::move(other)).swap(*this);
+    Ptr taken(std::move(other));
+    swap(taken);
     return *this;
   }
   Ptr& operator=(std::nullptr_t) noexcept {

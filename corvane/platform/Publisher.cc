@@ -53,6 +53,8 @@ void Publisher::compact() noexcept {
 
 void Publisher::deliver(const Change& change) {
   Delivery delivery{innermostDelivery_, false};
+  // Unwind below restores the outer delivery before `delivery` goes out of scope.
+  // cppcheck-suppress danglingLifetime
   innermostDelivery_ = &delivery;
   struct Unwind {
     Publisher& publisher;
