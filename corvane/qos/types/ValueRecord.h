@@ -1,0 +1,229 @@
+#pragma once
+
+// One mechanism for the value types of the QoS model: a type lists its stored attributes once, in
+// declaration order, and everything that follows from that list is derived here: the text form
+// (encode and decode), equality, the truth value, ordering, hashing and the registration with the
+// module registry.
+//
+// A value type declares
+//
+//   class CORVANE_API PcpDeiMap {
+//    public:
+//     CORVANE_VALUE_TYPE(PcpDeiMap);            // text form, isEq, operator==, operator bool
+//     static constexpr std::string_view typeName = "Corvane::PcpDeiMap";
+//     static constexpr auto attributes() {
+//       return std::tuple(Detail::attribute("pcp", &PcpDeiMap::pcp_),
+//                         Detail::attribute("dei", &PcpDeiMap::dei_));
+//     }
+//     ...
+//   };
+//
+// and optionally CORVANE_ORDERED_VALUE(T) (operator<=>, lexicographic over the attributes) and
+// CORVANE_HASHABLE_VALUE(T) (hash(seed), the attributes mixed in order).
+//
+// Text form (the grammar is AttrText.h's):
+//   no attribute     the empty text (constant holders); decoding consumes nothing
+//   one attribute    the attribute's value alone; decoding errors still name the attribute
+//   several          typeName(name1=value1, name2=value2, ...)
+// The truth value is "differs from the default-constructed value".
+
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "corvane/platform/AttrText.h"
+#include "corvane/platform/Hash.h"
+#include "corvane/platform/ModuleRegistry.h"
+#include "corvane/platform/RangeException.h"
+#include "corvane/platform/Types.h"
+
+namespace Corvane::Detail {
+
+// One stored attribute: its name in the text form, where it lives and, for bounded attributes, the
+// check that a decoded value must pass (it throws Pelago::RangeException).
+template <class Owner, class M>
+struct Attribute {
+  using Type = M;
+  std::string_view name;
+  M Owner::*member;
+  void (*check)(const M&) = nullptr;
+};
+
+template <class Owner, class M>
+constexpr Attribute<Owner, M> attribute(std::string_view name, M Owner::*member,
+                                        void (*check)(const M&) = nullptr) {
+  return {name, member, check};
+}
+
+// Tag of the constructor that decoding starts from, for a type whose default constructor does
+// more than set defaults (FfcInstructions derives its shift counts there; decoding takes them from
+// the text instead).
+struct UndecodedTag {};
+
+template <class T>
+constexpr std::size_t attributeCount = std::tuple_size_v<decltype(T::attributes())>;
+
+template <class T, class F>
+constexpr void forEachAttribute(F&& f) {
+  std::apply([&](const auto&... attr) { (f(attr), ...); }, T::attributes());
+}
+
+template <class T>
+T startOfDecoding() {
+  if constexpr (std::is_constructible_v<T, UndecodedTag>) {
+    return T(UndecodedTag{});
+  } else {
+    return T();
+  }
+}
+
+template <class A>
+typename A::Type decodeAttribute(Quor::CharRange& range, const A& attr) {
+  typename A::Type value = Quor::decodeAttr<typename A::Type>(range, attr.name);
+  if (attr.check != nullptr) {
+    try {
+      attr.check(value);
+    } catch (const Pelago::RangeException& error) {
+      Quor::rethrowFromDeserializeAttr(error, attr.name);
+    }
+  }
+  return value;
+}
+
+template <class T>
+T decodeRecord(Quor::CharRange& range) {
+  T value = startOfDecoding<T>();
+  if constexpr (attributeCount<T> == 1) {
+    const auto attr = std::get<0>(T::attributes());
+    value.*attr.member = decodeAttribute(range, attr);
+  } else if constexpr (attributeCount<T> > 1) {
+    bool first = true;
+    forEachAttribute<T>([&](const auto& attr) {
+      if (first) {
+        range.needPre(T::typeName, attr.name);
+        first = false;
+      } else {
+        range.needSep(attr.name);
+      }
+      value.*attr.member = decodeAttribute(range, attr);
+    });
+    range.needEnd();
+  }
+  return value;
+}
+
+template <class T>
+void encodeRecord(std::string& out, const T& value) {
+  if constexpr (attributeCount<T> == 1) {
+    const auto attr = std::get<0>(T::attributes());
+    using M = typename decltype(attr)::Type;
+    Quor::AttrCodec<M>::encode(out, value.*attr.member);
+  } else if constexpr (attributeCount<T> > 1) {
+    out += T::typeName;
+    out += '(';
+    bool first = true;
+    forEachAttribute<T>([&](const auto& attr) {
+      if (!first) out += ", ";
+      first = false;
+      Quor::encodeAttr(out, attr.name, value.*attr.member);
+    });
+    out += ')';
+  }
+}
+
+template <class T>
+constexpr bool recordEq(const T& a, const T& b) {
+  return std::apply(
+      [&](const auto&... attr) { return ((a.*attr.member == b.*attr.member) && ...); },
+      T::attributes());
+}
+
+template <class T>
+constexpr std::strong_ordering recordCompare(const T& a, const T& b) {
+  std::strong_ordering result = std::strong_ordering::equal;
+  std::apply(
+      [&](const auto&... attr) {
+        // Stops at the first attribute that differs.
+        (void)((result = std::compare_three_way{}(a.*attr.member, b.*attr.member), result != 0) ||
+               ...);
+      },
+      T::attributes());
+  return result;
+}
+
+// An attribute with its own hash is mixed in as that hash computed with seed 0; any other
+// attribute by its value (integers, bools, enumerations) or its bytes (strings).
+template <class M>
+constexpr void mixAttribute(Quor::HashState& state, const M& value) {
+  if constexpr (Quor::SelfHashing<M>) {
+    state.mix(static_cast<U64>(value.hash(0)));
+  } else {
+    state.mix(value);
+  }
+}
+
+template <class T>
+constexpr U64 recordHash(const T& value, U64 seed) {
+  Quor::HashState state(seed);
+  forEachAttribute<T>([&](const auto& attr) { mixAttribute(state, value.*attr.member); });
+  return state.value();
+}
+
+// The text of the range error of a bounded integer type:
+// "<T>::value < <T>::min or > <T>::max not allowed".
+inline std::string boundedRangeText(std::string_view typeName) {
+  std::string text;
+  text.append(typeName).append("::value < ").append(typeName).append("::min or > ");
+  text.append(typeName).append("::max not allowed");
+  return text;
+}
+
+// Registers a value type under its own qualified name; it is hashable exactly when it has hash().
+template <class T>
+void addValueType(Quor::TypeModule& module) {
+  module.add<T>(std::string(T::typeName), Quor::SelfHashing<T>);
+}
+
+}  // namespace Corvane::Detail
+
+// Members every value type gets from its attribute list. Opens a public section.
+#define CORVANE_VALUE_TYPE(T)                                                                   \
+ public:                                                                                        \
+  explicit T(::Quor::CharRange& range) : T(::Corvane::Detail::decodeRecord<T>(range)) {}        \
+  static T strepToValue(const ::Pelago::String& text) { return ::Quor::strepToValue<T>(text); } \
+  void encodeTo(std::string& out) const { ::Corvane::Detail::encodeRecord(out, *this); }        \
+  static bool isEq(const void* a, const void* b) {                                              \
+    return ::Corvane::Detail::recordEq(*static_cast<const T*>(a), *static_cast<const T*>(b));   \
+  }                                                                                             \
+  explicit operator bool() const { return !::Corvane::Detail::recordEq(*this, T()); }           \
+  friend constexpr bool operator==(const T& a, const T& b) {                                    \
+    return ::Corvane::Detail::recordEq(a, b);                                                   \
+  }                                                                                             \
+  using CorvaneValueTypeSelf = T
+
+// Ordering, lexicographic over the attributes in declaration order.
+#define CORVANE_ORDERED_VALUE(T)                                              \
+  friend constexpr std::strong_ordering operator<=>(const T& a, const T& b) { \
+    return ::Corvane::Detail::recordCompare(a, b);                            \
+  }                                                                           \
+  using CorvaneOrderedValueSelf = T
+
+// hash(seed): the framework's hash state started from seed, the attributes mixed in order.
+#define CORVANE_HASHABLE_VALUE(T)                                                 \
+  U64 hash(U64 seed) const { return ::Corvane::Detail::recordHash(*this, seed); } \
+  using CorvaneHashableValueSelf = T
+
+// A type with no stored attributes that only holds named constants: every object equals every
+// other, is false, and has the empty text form. Opens a public section.
+#define CORVANE_CONSTANT_SET(T)                                 \
+  CORVANE_VALUE_TYPE(T);                                        \
+  static constexpr std::string_view typeName = "Corvane::" #T;  \
+  static constexpr auto attributes() { return std::tuple<>(); } \
+  constexpr T() noexcept = default;                             \
+  using CorvaneConstantSetSelf = T
