@@ -46,7 +46,10 @@ class CORVANE_API Node {
   // The number of handles that hold the node.
   U32 useCount() const noexcept { return useCount_.load(std::memory_order_relaxed); }
 
-  // The publisher through which observers learn of the node's changes; none by default.
+  // The publisher through which observers learn of the node's changes; none by default. A node
+  // that publishes overrides it, keeping its publisher `mutable` so that observers can register
+  // through a const node:
+  //   Pelago::Publisher* publisher() const noexcept override { return &publisher_; }
   virtual Publisher* publisher() const noexcept { return nullptr; }
 
   // Adds and removes a use. Handles do this; call them directly only to hand a node across an
