@@ -55,7 +55,7 @@ void Value::checkType(const char* cppTypeName) const {
 
 // --- TypeInfo --------------------------------------------------------------------------------
 
-TypeInfo::TypeInfo(std::string name, TypeOps ops) : name_(std::move(name)), ops_(ops) {}
+TypeInfo::TypeInfo(std::string name, const TypeOps& ops) : name_(std::move(name)), ops_(ops) {}
 
 bool TypeInfo::isCppType(const char* cppTypeName) const noexcept {
   // Names, not addresses: the same type seen from another shared object has another typeinfo.

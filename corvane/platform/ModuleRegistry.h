@@ -115,7 +115,7 @@ class CORVANE_API Value {
 
 class CORVANE_API TypeInfo {
  public:
-  TypeInfo(std::string name, TypeOps ops);
+  TypeInfo(std::string name, const TypeOps& ops);
 
   const std::string& name() const noexcept { return name_; }
   // The module the type belongs to; empty until its module is registered.
