@@ -8,6 +8,8 @@
 //   Quor::HashMap2018<Key>          a set of Key; iteration yields const Key
 //
 // Hash and KeyEqual are function objects over Key (the hash may carry state, such as a seed).
+// Look-up is lookup() or contains(), insertion insert(), deletion erase(key), deletion of all
+// members clear(), and find(key) gives an iterator from which a walk can start.
 //
 // Deleting while iterating: erase(iterator) removes the member the iterator stands on and returns
 // an iterator to the next one, and deleting a member by key leaves iterators to every other member
