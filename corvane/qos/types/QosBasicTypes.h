@@ -95,12 +95,13 @@ class CORVANE_API EgressQPriorityMapBitLength {
 // A PCP and DEI pair.
 class CORVANE_API PcpDeiMap {
  public:
-  CORVANE_VALUE_TYPE(PcpDeiMap);
   static constexpr std::string_view typeName = "Corvane::PcpDeiMap";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("pcp", &PcpDeiMap::pcp_),
                       Detail::attribute("dei", &PcpDeiMap::dei_));
   }
+
+  CORVANE_VALUE_TYPE(PcpDeiMap);
 
   constexpr PcpDeiMap() noexcept = default;
   constexpr PcpDeiMap(U8 pcp, U8 dei) noexcept : pcp_(pcp), dei_(dei) {}
@@ -121,13 +122,14 @@ class CORVANE_API PcpDeiMap {
 // A QoS profile: 0..254, and 255 as the invalid marker (the default).
 class CORVANE_API QosProfile {
  public:
-  CORVANE_VALUE_TYPE(QosProfile);
-  CORVANE_ORDERED_VALUE(QosProfile);
-  CORVANE_HASHABLE_VALUE(QosProfile);
   static constexpr std::string_view typeName = "Corvane::QosProfile";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("value", &QosProfile::value_));
   }
+
+  CORVANE_VALUE_TYPE(QosProfile);
+  CORVANE_ORDERED_VALUE(QosProfile);
+  CORVANE_HASHABLE_VALUE(QosProfile);
 
   static constexpr U8 min = 0;
   static constexpr U8 max = 254;
@@ -146,13 +148,14 @@ class CORVANE_API QosProfile {
 // A QoS propagation profile id. Its hardware value comes with the propagation computation.
 class CORVANE_API QosPropagationProfile {
  public:
-  CORVANE_VALUE_TYPE(QosPropagationProfile);
-  CORVANE_ORDERED_VALUE(QosPropagationProfile);
-  CORVANE_HASHABLE_VALUE(QosPropagationProfile);
   static constexpr std::string_view typeName = "Corvane::QosPropagationProfile";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("qppId", &QosPropagationProfile::qppId_));
   }
+
+  CORVANE_VALUE_TYPE(QosPropagationProfile);
+  CORVANE_ORDERED_VALUE(QosPropagationProfile);
+  CORVANE_HASHABLE_VALUE(QosPropagationProfile);
 
   constexpr QosPropagationProfile() noexcept = default;
   constexpr explicit QosPropagationProfile(Hardware::Sand::QosPropagationProfileId qppId) noexcept
@@ -169,7 +172,6 @@ class CORVANE_API QosPropagationProfile {
 // packing and the fixed software table come with the propagation computation.
 class CORVANE_API QosPropagProfileMapEntry {
  public:
-  CORVANE_VALUE_TYPE(QosPropagProfileMapEntry);
   static constexpr std::string_view typeName = "Corvane::QosPropagProfileMapEntry";
   static constexpr auto attributes() {
     using E = QosPropagProfileMapEntry;
@@ -185,6 +187,8 @@ class CORVANE_API QosPropagProfileMapEntry {
                       Detail::attribute("ttlPropagationStrength", &E::ttlPropagationStrength_),
                       Detail::attribute("ttlCompareStrength", &E::ttlCompareStrength_));
   }
+
+  CORVANE_VALUE_TYPE(QosPropagProfileMapEntry);
 
   // The default entry is all zero, profile included.
   constexpr QosPropagProfileMapEntry() noexcept = default;
@@ -241,7 +245,6 @@ class CORVANE_API FfcInstructions {
  public:
   QUOR_NESTED_ENUM(Type, ffc0 = 0, ffc1 = 1)
 
-  CORVANE_VALUE_TYPE(FfcInstructions);
   static constexpr std::string_view typeName = "Corvane::FfcInstructions";
   static constexpr auto attributes() {
     using F = FfcInstructions;
@@ -252,6 +255,7 @@ class CORVANE_API FfcInstructions {
                       Detail::attribute("opcodeShiftBits", &F::opcodeShiftBits_),
                       Detail::attribute("indexShiftBits", &F::indexShiftBits_));
   }
+  CORVANE_VALUE_TYPE(FfcInstructions);
 
   // All attributes zero, then handleInitialized().
   FfcInstructions();
@@ -294,14 +298,15 @@ class CORVANE_API FfcInstructions {
 // A FAP and an interface. Ordered by name, then by interface id as an unsigned 64-bit number.
 class CORVANE_API QosCodefConfig {
  public:
-  CORVANE_VALUE_TYPE(QosCodefConfig);
-  CORVANE_ORDERED_VALUE(QosCodefConfig);
-  CORVANE_HASHABLE_VALUE(QosCodefConfig);
   static constexpr std::string_view typeName = "Corvane::QosCodefConfig";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("fapName", &QosCodefConfig::fapName_),
                       Detail::attribute("intfId", &QosCodefConfig::intfId_));
   }
+
+  CORVANE_VALUE_TYPE(QosCodefConfig);
+  CORVANE_ORDERED_VALUE(QosCodefConfig);
+  CORVANE_HASHABLE_VALUE(QosCodefConfig);
 
   // Empty name and the interface id of the empty name.
   QosCodefConfig() : intfId_(std::string_view()) {}
@@ -321,14 +326,15 @@ class CORVANE_API QosCodefConfig {
 // A QosCodefConfig to add or to remove. Ordered by the config, then false before true.
 class CORVANE_API QosBacklogConfig {
  public:
-  CORVANE_VALUE_TYPE(QosBacklogConfig);
-  CORVANE_ORDERED_VALUE(QosBacklogConfig);
-  CORVANE_HASHABLE_VALUE(QosBacklogConfig);
   static constexpr std::string_view typeName = "Corvane::QosBacklogConfig";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("qosCodefConfig", &QosBacklogConfig::qosCodefConfig_),
                       Detail::attribute("operationAdd", &QosBacklogConfig::operationAdd_));
   }
+
+  CORVANE_VALUE_TYPE(QosBacklogConfig);
+  CORVANE_ORDERED_VALUE(QosBacklogConfig);
+  CORVANE_HASHABLE_VALUE(QosBacklogConfig);
 
   QosBacklogConfig() = default;
   QosBacklogConfig(QosCodefConfig qosCodefConfig, bool operationAdd)

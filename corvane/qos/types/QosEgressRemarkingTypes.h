@@ -91,21 +91,22 @@ QUOR_ENUM(InxsQosProfile, inxsQosProfileNone, inxsQosProfileAlways, inxsQosProfi
 // The hardware value of a forward-plus-one QoS type, 0..7.
 class CORVANE_API QosTypeFwdPlus1HwValue {
  public:
-  CORVANE_VALUE_TYPE(QosTypeFwdPlus1HwValue);
   CORVANE_BOUNDED_BYTE(QosTypeFwdPlus1HwValue, 7, 0);
+  CORVANE_VALUE_TYPE(QosTypeFwdPlus1HwValue);
 };
 
 // An egress remark profile: 0..254, and 255 as the invalid marker (the default). Every byte is
 // accepted.
 class CORVANE_API RemarkProfile {
  public:
-  CORVANE_VALUE_TYPE(RemarkProfile);
-  CORVANE_ORDERED_VALUE(RemarkProfile);
-  CORVANE_HASHABLE_VALUE(RemarkProfile);
   static constexpr std::string_view typeName = "Corvane::RemarkProfile";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("value", &RemarkProfile::value_));
   }
+
+  CORVANE_VALUE_TYPE(RemarkProfile);
+  CORVANE_ORDERED_VALUE(RemarkProfile);
+  CORVANE_HASHABLE_VALUE(RemarkProfile);
 
   static constexpr U8 min = 0;
   static constexpr U8 max = 254;
@@ -124,8 +125,8 @@ class CORVANE_API RemarkProfile {
 // generations is offered as a constant and is not enforced here.
 class CORVANE_API HwEgressFwdCode {
  public:
-  CORVANE_VALUE_TYPE(HwEgressFwdCode);
   CORVANE_BOUNDED_BYTE(HwEgressFwdCode, 63, 0);
+  CORVANE_VALUE_TYPE(HwEgressFwdCode);
   static constexpr U8 sandGen4Max = 63;
   static constexpr U8 sandGen5AndAboveMax = 31;
 };
@@ -133,8 +134,8 @@ class CORVANE_API HwEgressFwdCode {
 // A forwarding-attribute index of the packet processing header, 0..15.
 class CORVANE_API PphFai {
  public:
-  CORVANE_VALUE_TYPE(PphFai);
   CORVANE_BOUNDED_BYTE(PphFai, 15, 0);
+  CORVANE_VALUE_TYPE(PphFai);
 };
 
 #undef CORVANE_BOUNDED_BYTE
@@ -144,11 +145,12 @@ class CORVANE_API PphFai {
 // The network-QoS byte.
 class CORVANE_API NwkQosBase {
  public:
-  CORVANE_VALUE_TYPE(NwkQosBase);
   static constexpr std::string_view typeName = "Corvane::NwkQosBase";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("nwkQos", &NwkQosBase::nwkQos_));
   }
+
+  CORVANE_VALUE_TYPE(NwkQosBase);
 
   static constexpr U8 min = 0;
   static constexpr U8 max = 255;
@@ -174,7 +176,6 @@ class CORVANE_API NwkQosBase {
 // field's width.
 class CORVANE_API NwkQos : public NwkQosBase {
  public:
-  CORVANE_VALUE_TYPE(NwkQos);
   static constexpr std::string_view typeName = "Corvane::NwkQos";
   static constexpr auto attributes() { return NwkQosBase::attributes(); }
 
@@ -193,6 +194,8 @@ class CORVANE_API NwkQos : public NwkQosBase {
   constexpr PcpDeiMap outerPcpDei() const noexcept {
     return PcpDeiMap(static_cast<U8>(nwkQos_ >> 5), static_cast<U8>((nwkQos_ >> 4) & 1));
   }
+
+  CORVANE_VALUE_TYPE(NwkQos);
   constexpr void outerPcpDeiIs(PcpDeiMap map) noexcept {
     update(outerPcpDeiKeepMask, map.pcpDeiMap(), 0x0f, 4);
   }
@@ -222,13 +225,14 @@ class CORVANE_API NwkQos : public NwkQosBase {
 // A network-QoS byte normalised from a DSCP (the DSCP in bits 7..2), with a flag for the default.
 class CORVANE_API NormalizedNwkQos : public NwkQosBase {
  public:
-  CORVANE_VALUE_TYPE(NormalizedNwkQos);
   static constexpr std::string_view typeName = "Corvane::NormalizedNwkQos";
   static constexpr auto attributes() {
     return std::tuple_cat(
         NwkQosBase::attributes(),
         std::tuple(Detail::attribute("isDefaultNwkQos", &NormalizedNwkQos::isDefaultNwkQos_)));
   }
+
+  CORVANE_VALUE_TYPE(NormalizedNwkQos);
 
   static constexpr U8 mplsRoutedDefaultNormalizedDscp = 8;
 
@@ -258,9 +262,6 @@ class CORVANE_API NormalizedNwkQos : public NwkQosBase {
 // The key of the initial network-QoS selection. Ordered lexicographically by the numeric values.
 class CORVANE_API InitialNwkQosSelectKey {
  public:
-  CORVANE_VALUE_TYPE(InitialNwkQosSelectKey);
-  CORVANE_ORDERED_VALUE(InitialNwkQosSelectKey);
-  CORVANE_HASHABLE_VALUE(InitialNwkQosSelectKey);
   static constexpr std::string_view typeName = "Corvane::InitialNwkQosSelectKey";
   static constexpr auto attributes() {
     using K = InitialNwkQosSelectKey;
@@ -268,6 +269,10 @@ class CORVANE_API InitialNwkQosSelectKey {
                       Detail::attribute("fwdPlus1LyrQosVarType", &K::fwdPlus1LyrQosVarType_),
                       Detail::attribute("ingressNwkQosValid", &K::ingressNwkQosValid_));
   }
+
+  CORVANE_VALUE_TYPE(InitialNwkQosSelectKey);
+  CORVANE_ORDERED_VALUE(InitialNwkQosSelectKey);
+  CORVANE_HASHABLE_VALUE(InitialNwkQosSelectKey);
 
   constexpr InitialNwkQosSelectKey() noexcept = default;
   constexpr InitialNwkQosSelectKey(QosVarType fwdLyrQosVarType, QosVarType fwdPlus1LyrQosVarType,
@@ -296,15 +301,16 @@ class CORVANE_API InitialNwkQosSelectKey {
 // A remark context with its mapping table. Ordered lexicographically by the numeric values.
 class CORVANE_API RemarkContextMappingTableIdHolder {
  public:
-  CORVANE_VALUE_TYPE(RemarkContextMappingTableIdHolder);
-  CORVANE_ORDERED_VALUE(RemarkContextMappingTableIdHolder);
-  CORVANE_HASHABLE_VALUE(RemarkContextMappingTableIdHolder);
   static constexpr std::string_view typeName = "Corvane::RemarkContextMappingTableIdHolder";
   static constexpr auto attributes() {
     using H = RemarkContextMappingTableIdHolder;
     return std::tuple(Detail::attribute("context", &H::context_),
                       Detail::attribute("mappingTableId", &H::mappingTableId_));
   }
+
+  CORVANE_VALUE_TYPE(RemarkContextMappingTableIdHolder);
+  CORVANE_ORDERED_VALUE(RemarkContextMappingTableIdHolder);
+  CORVANE_HASHABLE_VALUE(RemarkContextMappingTableIdHolder);
 
   constexpr RemarkContextMappingTableIdHolder() noexcept = default;
   constexpr RemarkContextMappingTableIdHolder(RemarkContext context,
@@ -324,12 +330,13 @@ class CORVANE_API RemarkContextMappingTableIdHolder {
 // The index of a remark mapping entry: the mapping table above bit 2, the traffic class below.
 class CORVANE_API RemarkMapIndex {
  public:
-  CORVANE_VALUE_TYPE(RemarkMapIndex);
   static constexpr std::string_view typeName = "Corvane::RemarkMapIndex";
   static constexpr auto attributes() {
     return std::tuple(Detail::attribute("mappingTableId", &RemarkMapIndex::mappingTableId_),
                       Detail::attribute("tc", &RemarkMapIndex::tc_));
   }
+
+  CORVANE_VALUE_TYPE(RemarkMapIndex);
 
   constexpr RemarkMapIndex() noexcept = default;
   constexpr RemarkMapIndex(RemarkMappingTableId mappingTableId, Qos::TrafficClass tc) noexcept

@@ -9,17 +9,19 @@
 //
 //   class CORVANE_API PcpDeiMap {
 //    public:
-//     CORVANE_VALUE_TYPE(PcpDeiMap);            // text form, isEq, operator==, operator bool
 //     static constexpr std::string_view typeName = "Corvane::PcpDeiMap";
 //     static constexpr auto attributes() {
 //       return std::tuple(Detail::attribute("pcp", &PcpDeiMap::pcp_),
 //                         Detail::attribute("dei", &PcpDeiMap::dei_));
 //     }
+//     CORVANE_VALUE_TYPE(PcpDeiMap);            // text form, isEq, operator==, operator bool
 //     ...
 //   };
 //
-// and optionally CORVANE_ORDERED_VALUE(T) (operator<=>, lexicographic over the attributes) and
-// CORVANE_HASHABLE_VALUE(T) (hash(seed), the attributes mixed in order).
+// attributes() comes before the macros: their constexpr members need its return type, and
+// in-class member bodies are compiled in declaration order. Optionally CORVANE_ORDERED_VALUE(T)
+// (operator<=>, lexicographic over the attributes) and CORVANE_HASHABLE_VALUE(T) (hash(seed), the
+// attributes mixed in order).
 //
 // Text form (the grammar is AttrText.h's):
 //   no attribute     the empty text (constant holders); decoding consumes nothing
@@ -222,8 +224,9 @@ void addValueType(Quor::TypeModule& module) {
 // A type with no stored attributes that only holds named constants: every object equals every
 // other, is false, and has the empty text form. Opens a public section.
 #define CORVANE_CONSTANT_SET(T)                                 \
-  CORVANE_VALUE_TYPE(T);                                        \
+ public:                                                        \
   static constexpr std::string_view typeName = "Corvane::" #T;  \
   static constexpr auto attributes() { return std::tuple<>(); } \
+  CORVANE_VALUE_TYPE(T);                                        \
   constexpr T() noexcept = default;                             \
   using CorvaneConstantSetSelf = T
