@@ -1,0 +1,86 @@
+// Creating table objects by name, the catalogue behind it, and the parity block set.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/hardware/testing/Death.h"
+
+namespace {
+
+using CorvaneTest::lit;
+
+TEST(RegistryTest, MakesANewZeroedObjectPerCall) {
+  auto a = Hardware::stringObj("EgressEditingTable", Hardware::BCM88870_A0, 0);
+  auto b = Hardware::stringObj("EgressEditingTable", Hardware::BCM88870_A0, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_NE(a->buf(), b->buf());
+  EXPECT_EQ(a->entries(), 256u);
+  EXPECT_EQ(a->len(), 8);
+  EXPECT_EQ(a->chipType(), Hardware::BCM88870_A0);
+  for (U16 i = 0; i < a->len(); ++i) EXPECT_EQ(a->buf()[i], 0) << i;
+  EXPECT_NE(dynamic_cast<Hardware::EgressEditingTable::WithStorage*>(a.get()), nullptr);
+
+  a->stringFieldIs("remarkProfile", 0x11);
+  EXPECT_EQ(a->stringField("remarkProfile", 0), 0x11u);
+  EXPECT_EQ(b->stringField("remarkProfile", 0), 0u);
+  U32 address = 0, aux = 0, block = 0;
+  EXPECT_TRUE(a->getSchanAddress(address, aux, block, 3, 255, 0));
+  EXPECT_EQ(address, 0x18d00ffu);
+  EXPECT_EQ(block, 801u);
+}
+
+TEST(RegistryDeathTest, UnknownNamesStop) {
+  const std::string sig =
+      "std::shared_ptr<AsicUtils::AsicBase> Hardware::stringObj(Quor::String, "
+      "Hardware::ChipType, U8)";
+  for (const std::string name : {"egresseditingtable", "", "EgressEditingTable "}) {
+    EXPECT_DEATH(Hardware::stringObj(name, Hardware::BCM88870_A0, 0),
+                 "^" + lit("invalid name given: " + name + "\n") +
+                     "Corvane/CorvaneMetaInfo:[0-9]+: " +
+                     CorvaneTest::assertion(sig, "objMapIter != objMap.end()"))
+        << name;
+  }
+}
+
+TEST(RegistryDeathTest, UnsupportedChipStopsInTheConstructor) {
+  EXPECT_DEATH(Hardware::stringObj("EgressEditingTable", static_cast<Hardware::ChipType>(13), 0),
+               lit(" chipType: 13 variant: 0 not in metainfo for EgressEditingTable!"));
+  EXPECT_DEATH(Hardware::stringObj("EgressEditingTable", Hardware::BCM88690_B0, 1),
+               lit(" chipType: BCM88690_B0 variant: 1 not in metainfo for EgressEditingTable!"));
+}
+
+TEST(CatalogueTest, ListsClassesInNameOrderAndAnswersWithoutStopping) {
+  const auto catalogue = Hardware::tableCatalogue();
+  ASSERT_FALSE(catalogue.empty());
+  EXPECT_TRUE(std::is_sorted(catalogue.begin(), catalogue.end(), [](const auto& a, const auto& b) {
+    return a.table->name < b.table->name;
+  }));
+  const Hardware::TableEntry* entry = Hardware::findTable("EgressEditingTable");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->table, &Hardware::EgressEditingTable::kTable);
+  EXPECT_EQ(Hardware::findTable("egressEditingTable"), nullptr);
+
+  EXPECT_EQ(Hardware::tryCreateTable("NoSuchTable", Hardware::BCM88870_A0, 0), nullptr);
+  EXPECT_EQ(Hardware::tryCreateTable("EgressEditingTable", static_cast<Hardware::ChipType>(13), 0),
+            nullptr);
+  EXPECT_EQ(Hardware::tryCreateTable("EgressEditingTable", Hardware::BCM88870_A0, 1), nullptr);
+  auto t = Hardware::tryCreateTable("EgressEditingTable", Hardware::BCM88800_A0, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->entries(), 1024u);
+}
+
+TEST(ParityBlocksTest, HoldsExactlyTheThreeBlocks) {
+  const auto& blocks = Hardware::CorvaneMetaInfo::blocksForParityHandling;
+  EXPECT_EQ(blocks.size(), 3u);
+  for (U32 b : {0x950091u, 0x970096u, 0x17600f4u}) {
+    EXPECT_EQ(blocks.count(static_cast<Hardware::Block>(b)), 1u) << b;
+  }
+  EXPECT_EQ(blocks.count(static_cast<Hardware::Block>(9765009 + 1)), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+#include "corvane/hardware/TableFrame.h"
+
+#include <cstdio>
+#include <string>
+
+#include "corvane/platform/Assert.h"
+
+namespace Hardware::Frame {
+namespace {
+
+// Assertions and trace records of the table classes name this source.
+constexpr const char* kSource = "Corvane/CorvaneMetaInfo";
+
+const char* typeText(ValueType type) {
+  switch (type) {
+    case ValueType::U8:
+      return "U8";
+    case ValueType::U16:
+      return "U16";
+    case ValueType::U32:
+      return "U32";
+    case ValueType::U64:
+      return "U64";
+    case ValueType::Raw128:
+      return "Raw128";
+    case ValueType::Raw256:
+      return "Raw256";
+  }
+  return "?";
+}
+
+// A setter's parameter: small integers by value, the rest by const reference.
+std::string parameterText(ValueType type) {
+  if (type == ValueType::U8 || type == ValueType::U16 || type == ValueType::U32) {
+    return typeText(type);
+  }
+  return std::string("const ") + typeText(type) + "&";
+}
+
+const char* allFieldsType(U16 maxWidth) {
+  return maxWidth <= 1 ? "U32" : maxWidth == 2 ? "U64" : maxWidth <= 4 ? "Raw128" : "Raw256";
+}
+
+std::string capitalised(std::string_view stem) {
+  std::string s(stem);
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
+// The short function name of a trace record: the operation's name.
+std::string functionName(const Table& t, Op op, const Field* f, const ArrayField* a) {
+  const std::string stem = f != nullptr ? std::string(f->name) : std::string();
+  switch (op) {
+    case Op::Set:
+      return stem + "Is";
+    case Op::Get:
+      return stem;
+    case Op::Mask:
+      return stem + "Mask";
+    case Op::IsValid:
+      return "is" + capitalised(stem) + "Valid";
+    case Op::Len:
+      return stem + "Len";
+    case Op::Offset:
+      return stem + "Offset";
+    case Op::ArrayGet:
+      return std::string(a->name);
+    case Op::ArraySet:
+      return std::string(a->name) + "Is";
+    case Op::Construct:
+      return std::string(t.name);
+    default:
+      break;
+  }
+  const std::string sig = signature(t, op, f, a);
+  const auto open = sig.find('(');
+  const auto colons = sig.rfind("::", open);
+  return sig.substr(colons + 2, open - colons - 2);
+}
+
+void emit(unsigned level, const std::string& function, const std::string& message) {
+  Quor::TraceHelper helper(metaInfoTrace(), level, kSource, __LINE__, function.c_str());
+  helper.stream() << message;
+}
+
+std::string numbers(U32 chipType, U32 variant) {
+  return " chipType: " + std::to_string(chipType) + " variant: " + std::to_string(variant);
+}
+
+AsicUtils::ChipAndVariant chipAndVariant(const AsicUtils::AsicBase& obj) {
+  return {obj.chipType(), obj.variant()};
+}
+
+[[noreturn]] void fail(const Table& t, Op op, const Field* f, const ArrayField* a,
+                       const std::string& expression, const std::string& message = {}) {
+  Quor::assertionFailed(expression, kSource, __LINE__, signature(t, op, f, a), message);
+}
+
+// "0", or "<name> == <v>" when the chip has the thing in exactly one variant.
+std::string variantExpression(U32 variants, const char* name) {
+  if (variants != 0 && std::has_single_bit(variants)) {
+    return std::string(name) + " == " + std::to_string(std::countr_zero(variants));
+  }
+  return "0";
+}
+
+template <class T>
+T narrowed(U64 value) {
+  return static_cast<T>(value);
+}
+
+}  // namespace
+
+std::string signature(const Table& t, Op op, const Field* f, const ArrayField* a) {
+  const std::string cls = "Hardware::" + std::string(t.name) + "::";
+  const std::string stem = f != nullptr ? std::string(f->name) : std::string();
+  switch (op) {
+    case Op::Set:
+      return "void " + cls + stem + "Is(" + parameterText(f->type) + ")";
+    case Op::Get:
+      return std::string(typeText(f->type)) + " " + cls + stem + "() const";
+    case Op::Mask:
+      return "void " + cls + stem + "Mask()";
+    case Op::IsValid:
+      return "bool " + cls + "is" + capitalised(stem) + "Valid() const";
+    case Op::Len:
+      return "U16 " + cls + stem + "Len() const";
+    case Op::Offset:
+      return "U16 " + cls + stem + "Offset() const";
+    case Op::ArrayGet:
+      return std::string(typeText(a->type)) + " " + cls + std::string(a->name) + "(U32) const";
+    case Op::ArraySet:
+      return "void " + cls + std::string(a->name) + "Is(U32, " + parameterText(a->type) + ")";
+    case Op::Construct:
+      return cls + std::string(t.name) + "(Hardware::ChipType, U8*, U16, bool, U8)";
+    case Op::GetAllFields:
+      return std::string(allFieldsType(t.maxWidth)) + " " + cls + "getAllFields() const";
+    case Op::SetField64:
+      return "virtual void " + cls + "setField64(U32, U64)";
+    case Op::StringField:
+      return "virtual U64 " + cls + "stringField(const String&, U16) const";
+    case Op::StringFieldIs:
+      return "virtual void " + cls + "stringFieldIs(const String&, const U64&)";
+    case Op::FieldWidth:
+      return "virtual U16 " + cls + "fieldWidth(U32) const";
+    case Op::FieldOffset:
+      return "virtual U16 " + cls + "fieldOffset(U32) const";
+    case Op::IsFieldValid:
+      return "virtual bool " + cls + "isFieldValid(U32) const";
+    case Op::Entries:
+      return "static U32 " + cls + "entries(U32, U8)";
+    case Op::Width:
+      return "static U16 " + cls + "width(U32, U8)";
+    case Op::TableWidth:
+      return "static U16 " + cls + "tableWidth(U32, U8)";
+    case Op::RegWidth:
+      return "static U16 " + cls + "regWidth(U32, U8)";
+    case Op::IndexMin:
+      return "static U32 " + cls + "index_min(U32, U8)";
+    case Op::ArrayElements:
+      return "static U32 " + cls + "arrayElements(U32, U8)";
+    case Op::ArrayIndexMin:
+      return "static U32 " + cls + "arrayIndex_min(U32, U8)";
+    case Op::AddrStride:
+      return "static U32 " + cls + "addrStride(U32, U8)";
+    case Op::MaxIdentifier:
+      return "static U32 " + cls + "maxIdentifier(U32, U8)";
+    case Op::FieldCount:
+      return "static U16 " + cls + "fieldCount(U32, U8)";
+    case Op::InstanceCount:
+      return "static U16 " + cls + "instanceCount(U32, U8)";
+    case Op::EntrySpans:
+      return "static AsicUtils::EntrySpans " + cls + "entrySpans(U32, U8)";
+    case Op::HasIdentifier:
+      return "static bool " + cls + "hasIdentifier(U32, U8, U32)";
+    case Op::AllFieldsMask:
+      return "static Raw8192 " + cls + "allFieldsMask(U32, U8)";
+    case Op::GetSchanAddress:
+      return "static bool " + cls + "getSchanAddress(U32, U8, U32&, U32&, U32&, U16, U32, U16)";
+  }
+  return cls;
+}
+
+void traceFieldOp(const AsicUtils::AsicBase& obj, const Table& t, Op op, const Field* field) {
+  emit(8, functionName(t, op, field, nullptr),
+       signature(t, op, field) + numbers(obj.chipType(), obj.variant()));
+}
+
+void traceStaticOp(const Table& t, Op op, U32 chipType, U32 variant) {
+  emit(8, functionName(t, op, nullptr, nullptr), signature(t, op) + numbers(chipType, variant));
+}
+
+void traceHasIdentifier(const Table& t, U32 chipType, U32 variant, U32 identifier) {
+  emit(8, "hasIdentifier",
+       signature(t, Op::HasIdentifier) + numbers(chipType, variant) +
+           " identifier: " + std::to_string(identifier));
+}
+
+void traceSchanFailed(const Table& t, U32 chipType, U32 variant) {
+  emit(0, "getSchanAddress",
+       signature(t, Op::GetSchanAddress) + numbers(chipType, variant) + " failed.");
+}
+
+void traceConstructed(const AsicUtils::AsicBase& obj, const Table& t) {
+  const std::string function(t.name);  // the record keeps the pointer until it is emitted
+  Quor::TraceHelper helper(metaInfoTrace(), 8, kSource, __LINE__, function.c_str());
+  helper.stream() << t.name << chipAndVariant(obj);
+}
+
+void constructFailed(const AsicUtils::AsicBase& obj, const Table& t) {
+  Quor::SassertHelper helper("0");
+  helper << chipAndVariant(obj) << " not in metainfo for " << t.name << "!";
+  helper.fail(kSource, __LINE__, signature(t, Op::Construct));
+}
+
+void fieldMissing(const AsicUtils::AsicBase& obj, const Table& t, Op op, const Field& field) {
+  // Chip first: a chip without the field fails "0"; a chip that has it in other variants names
+  // the one variant that has it, or fails "0" when several do.
+  const U32 chip = chipBit(obj.chipType());
+  U32 variants = 0;
+  for (U16 i = 0; i < field.placementCount; ++i) {
+    if ((field.placements[i].chips & chip) != 0) variants |= field.placements[i].variants;
+  }
+  fail(t, op, &field, nullptr, variantExpression(variants, "variant_"));
+}
+
+void fieldLenMissing(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
+  Quor::SassertHelper helper("0");
+  helper << chipAndVariant(obj) << " does not have field " << field.hwName;
+  helper.fail(kSource, __LINE__, signature(t, Op::Len, &field));
+}
+
+void bufferTooShort(const Table& t, Op op, const Field* field, unsigned need) {
+  fail(t, op, field, nullptr, "len_ >= " + std::to_string(need));
+}
+
+void valueTooLarge(const Table& t, const Field& field, U64 max) {
+  char text[32];
+  std::snprintf(text, sizeof text, "value <= 0x%llx", static_cast<unsigned long long>(max));
+  fail(t, Op::Set, &field, nullptr, text);
+}
+
+void arrayIndexTooLarge(const Table& t, Op op, const ArrayField& array, U32 index) {
+  const std::string accessor = std::string(array.name) + (op == Op::ArraySet ? "Is" : "");
+  fail(t, op, nullptr, &array, "index < " + std::to_string(array.elementCount),
+       "Array index " + std::to_string(index) + " out of range for " + accessor);
+}
+
+void layoutMissing(const Table& t, Op op, U32 chipType, U32 variant, bool member) {
+  (void)variant;
+  fail(t, op, nullptr, nullptr,
+       variantExpression(variantsOf(t, chipType), member ? "variant_" : "variant"));
+}
+
+void failOp(const Table& t, Op op, const std::string& expression, const std::string& message) {
+  fail(t, op, nullptr, nullptr, expression, message);
+}
+
+Raw8192 allFieldsMask(const Table& t, U32 chipType, U32 variant) {
+  const Layout& l = layoutOf(t, Op::AllFieldsMask, chipType, variant);
+  Raw8192 mask{};
+  for (unsigned w = 0; w < l.width; ++w) mask.words[w] = l.allFieldsMask[w];
+  return mask;
+}
+
+void setField64(AsicUtils::AsicBase& obj, const Table& t, U32 fieldId, U64 value) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::SetField64, nullptr);
+  const Field* f = findFieldById(t, fieldId);
+  if (f == nullptr || isWide(f->type)) [[unlikely]]
+    fail(t, Op::SetField64, nullptr, nullptr, "false");
+  // The value is narrowed to the field's type; the setter's bound applies to what remains.
+  switch (f->type) {
+    case ValueType::U8:
+      return setField(obj, t, *f, narrowed<U8>(value));
+    case ValueType::U16:
+      return setField(obj, t, *f, narrowed<U16>(value));
+    case ValueType::U32:
+      return setField(obj, t, *f, narrowed<U32>(value));
+    default:
+      return setField(obj, t, *f, value);
+  }
+}
+
+void stringFieldIs(AsicUtils::AsicBase& obj, const Table& t, std::string_view name, U64 value) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::StringFieldIs, nullptr);
+  const Field* f = findFieldByName(t, name);
+  if (f == nullptr) [[unlikely]] {
+    fail(t, Op::StringFieldIs, nullptr, nullptr, "false", "fieldName not found or is const.");
+  }
+  switch (f->type) {
+    case ValueType::U8:
+      return setField(obj, t, *f, narrowed<U8>(value));
+    case ValueType::U16:
+      return setField(obj, t, *f, narrowed<U16>(value));
+    case ValueType::U32:
+      return setField(obj, t, *f, narrowed<U32>(value));
+    case ValueType::U64:
+      return setField(obj, t, *f, value);
+    default:
+      fail(t, Op::StringFieldIs, nullptr, nullptr, "false");
+  }
+}
+
+U64 stringField(const AsicUtils::AsicBase& obj, const Table& t, std::string_view name, U16 index) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::StringField, nullptr);
+  const Field* f = findFieldByName(t, name);
+  if (f == nullptr) [[unlikely]] {
+    fail(t, Op::StringField, nullptr, nullptr, "false", "fieldName not found.");
+  }
+  // For a wide field, `index` picks a 64-bit word of the value; a word past the value reads as
+  // zero rather than past the value.
+  const auto word = [index](const auto& raw) -> U64 {
+    const unsigned lo = 2u * index;
+    if (lo + 1 >= raw.words.size()) return 0;
+    return U64{raw.words[lo]} | U64{raw.words[lo + 1]} << 32;
+  };
+  switch (f->type) {
+    case ValueType::U8:
+      return getField<U8>(obj, t, *f);
+    case ValueType::U16:
+      return getField<U16>(obj, t, *f);
+    case ValueType::U32:
+      return getField<U32>(obj, t, *f);
+    case ValueType::U64:
+      return getField<U64>(obj, t, *f);
+    case ValueType::Raw128:
+      return word(getField<Raw128>(obj, t, *f));
+    case ValueType::Raw256:
+      return word(getField<Raw256>(obj, t, *f));
+  }
+  return 0;
+}
+
+bool isFieldValid(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::IsFieldValid, nullptr);
+  const Field* f = findFieldById(t, fieldId);
+  return f != nullptr && fieldValid(obj, t, *f);
+}
+
+U16 fieldWidth(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::FieldWidth, nullptr);
+  // Validity through the virtual slot, as a derived class may narrow it.
+  if (!obj.isFieldValid(fieldId)) return 0;
+  const Field* f = findFieldById(t, fieldId);
+  return f == nullptr ? 0 : fieldLen(obj, t, *f);
+}
+
+U16 fieldOffset(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::FieldOffset, nullptr);
+  const Field* f = findFieldById(t, fieldId);
+  if (f == nullptr) [[unlikely]]
+    fail(t, Op::FieldOffset, nullptr, nullptr, "false");
+  return fieldOffsetOf(obj, t, *f);
+}
+
+}  // namespace Hardware::Frame

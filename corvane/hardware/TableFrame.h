@@ -1,0 +1,480 @@
+#pragma once
+
+// The table frame: every rule of the table-object contract, written once.
+//
+// A generated table class describes itself with the constant descriptors below (layouts per chip
+// group and variant, field placements per chip group and variant) and forwards each operation to
+// the functions of this header with its descriptor. The descriptors are compile-time constants, so
+// an inlined accessor folds to a few chip-mask tests, the buffer and value checks and a masked
+// read-modify-write; nothing allocates unless a trace level is on or an assertion fails.
+//
+// Check order of a field accessor: trace (level 8), chip, variant, buffer length, value.
+
+#include <bit>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "corvane/hardware/AsicBase.h"
+#include "corvane/hardware/BcmAsicBase.h"
+#include "corvane/hardware/Bits.h"
+#include "corvane/hardware/ChipAndVariant.h"
+#include "corvane/hardware/EntrySpans.h"
+#include "corvane/platform/ChipType.h"
+#include "corvane/platform/Export.h"
+#include "corvane/platform/Trace.h"
+#include "corvane/platform/Types.h"
+
+namespace Hardware::Frame {
+
+// ---------------------------------------------------------------------------------------------
+// Descriptors
+
+// The C++ type of a field's value: U8..U32 by value, U64 and the raw strings by const reference.
+enum class ValueType : U8 { U8, U16, U32, U64, Raw128, Raw256 };
+
+constexpr bool isWide(ValueType type) noexcept {
+  return type == ValueType::Raw128 || type == ValueType::Raw256;
+}
+
+// Where a field lies on the chips of `chips` (bit n for chip type n) in the variants of
+// `variants` (bit v for variant v).
+struct Placement {
+  U32 chips;
+  U32 variants;
+  U16 offset;
+  U16 width;
+};
+
+struct Field {
+  std::string_view name;    // accessor stem, e.g. remarkProfile
+  std::string_view hwName;  // e.g. REMARK_PROFILE
+  U32 id;                   // the field number shared by all classes
+  ValueType type;
+  U16 placementCount;
+  const Placement* placements;
+};
+
+// A run of numbered element fields reachable by index (dp0..dp15 through dp(U32)).
+struct ArrayField {
+  std::string_view name;
+  ValueType type;
+  U16 elementCount;
+  const U16* elements;  // indices into Table::fields
+};
+
+// The (aux, block) pair of one instance.
+struct Instance {
+  U32 aux;
+  U32 block;
+};
+
+// Everything that is fixed for the chips of `chips` in the variants of `variants`.
+struct Layout {
+  U32 chips;
+  U32 variants;
+  U32 entries;  // memory tables only
+  U16 width;    // 32-bit words
+  U16 fieldCount;
+  U32 arrayElements;
+  U32 address;     // base address (tables) or register address
+  U32 addrStride;  // registers only
+  U32 maxIdentifier;
+  bool arrayIndexMustBeZero;  // the array check reads "arrayIndex == 0" instead of "< n"
+  U16 instanceCount;
+  const Instance* instances;
+  const U32* allFieldsMask;  // `width` words
+  const AsicUtils::EntrySpan* spans;
+  U32 spanCount;
+};
+
+struct Table {
+  std::string_view name;
+  bool isTable;  // memory table (true) or register (false)
+  U16 storageBytes;
+  U16 maxWidth;  // largest width over the chips, in words
+  U32 chips;     // every chip the class supports
+  U16 layoutCount;
+  const Layout* layouts;
+  U16 fieldCount;
+  const Field* fields;
+  U16 arrayCount;
+  const ArrayField* arrays;
+};
+
+// The zero-filled entry image of a WithStorage object. A base class placed before the table, so
+// the bytes are zero before the table is constructed over them.
+template <U16 N>
+struct Storage {
+  U8 storageBytes_[N] = {};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Lookups. None of these asserts or traces: tools use them to ask before they act.
+
+constexpr U32 chipBit(U32 chipType) noexcept {
+  return chipType <= Hardware::kMaxKnownChipType ? U32{1} << chipType : 0;
+}
+constexpr U32 variantBit(U32 variant) noexcept { return variant < 32 ? U32{1} << variant : 0; }
+
+constexpr const Layout* findLayout(const Table& t, U32 chipType, U32 variant) noexcept {
+  const U32 c = chipBit(chipType);
+  const U32 v = variantBit(variant);
+  for (U16 i = 0; i < t.layoutCount; ++i) {
+    if ((t.layouts[i].chips & c) != 0 && (t.layouts[i].variants & v) != 0) return &t.layouts[i];
+  }
+  return nullptr;
+}
+
+constexpr const Placement* findPlacement(const Field& f, U32 chipType, U32 variant) noexcept {
+  const U32 c = chipBit(chipType);
+  const U32 v = variantBit(variant);
+  for (U16 i = 0; i < f.placementCount; ++i) {
+    if ((f.placements[i].chips & c) != 0 && (f.placements[i].variants & v) != 0) {
+      return &f.placements[i];
+    }
+  }
+  return nullptr;
+}
+
+// The variants of a chip as a mask (0 for an unsupported chip).
+constexpr U32 variantsOf(const Table& t, U32 chipType) noexcept {
+  const U32 c = chipBit(chipType);
+  U32 variants = 0;
+  for (U16 i = 0; i < t.layoutCount; ++i) {
+    if ((t.layouts[i].chips & c) != 0) variants |= t.layouts[i].variants;
+  }
+  return variants;
+}
+
+constexpr U32 variantCount(const Table& t, U32 chipType) noexcept {
+  return static_cast<U32>(std::popcount(variantsOf(t, chipType)));
+}
+
+constexpr const Field* findFieldById(const Table& t, U32 id) noexcept {
+  for (U16 i = 0; i < t.fieldCount; ++i) {
+    if (t.fields[i].id == id) return &t.fields[i];
+  }
+  return nullptr;
+}
+
+constexpr const Field* findFieldByName(const Table& t, std::string_view name) noexcept {
+  for (U16 i = 0; i < t.fieldCount; ++i) {
+    if (t.fields[i].name == name) return &t.fields[i];
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Diagnostics: the trace handle of the table classes and the slow paths, kept out of line.
+
+// The operations whose entry is traced or whose checks can fail, for the signature texts.
+enum class Op : U8 {
+  Set,
+  Get,
+  Mask,
+  IsValid,
+  Len,
+  Offset,
+  ArrayGet,
+  ArraySet,
+  Construct,
+  GetAllFields,
+  SetField64,
+  StringField,
+  StringFieldIs,
+  FieldWidth,
+  FieldOffset,
+  IsFieldValid,
+  Entries,
+  Width,
+  TableWidth,
+  RegWidth,
+  IndexMin,
+  ArrayElements,
+  ArrayIndexMin,
+  AddrStride,
+  MaxIdentifier,
+  FieldCount,
+  InstanceCount,
+  EntrySpans,
+  HasIdentifier,
+  AllFieldsMask,
+  GetSchanAddress,
+};
+
+// The handle "AsicUtilsCorvaneMetaInfo", made on first use. Default visibility, so the library
+// and every program that inlines an accessor share one handle.
+CORVANE_API inline const Quor::TraceHandle& metaInfoTrace() {
+  static const Quor::TraceHandle handle("AsicUtilsCorvaneMetaInfo", false);
+  return handle;
+}
+
+inline bool tracing(unsigned level) { return metaInfoTrace().enabled(level); }
+
+// The signature text of an operation, e.g. "U8 Hardware::EgressEditingTable::remarkProfile()
+// const"; `field` for field accessors, `array` for indexed accessors.
+CORVANE_API std::string signature(const Table& t, Op op, const Field* field = nullptr,
+                                  const ArrayField* array = nullptr);
+
+[[gnu::cold]] CORVANE_API void traceFieldOp(const AsicUtils::AsicBase& obj, const Table& t, Op op,
+                                            const Field* field);
+[[gnu::cold]] CORVANE_API void traceStaticOp(const Table& t, Op op, U32 chipType, U32 variant);
+[[gnu::cold]] CORVANE_API void traceHasIdentifier(const Table& t, U32 chipType, U32 variant,
+                                                  U32 identifier);
+[[gnu::cold]] CORVANE_API void traceSchanFailed(const Table& t, U32 chipType, U32 variant);
+[[gnu::cold]] CORVANE_API void traceConstructed(const AsicUtils::AsicBase& obj, const Table& t);
+
+[[noreturn, gnu::cold]] CORVANE_API void constructFailed(const AsicUtils::AsicBase& obj,
+                                                         const Table& t);
+// The chip or the variant of the object lacks the field: "0" or "variant_ == <v>".
+[[noreturn, gnu::cold]] CORVANE_API void fieldMissing(const AsicUtils::AsicBase& obj,
+                                                      const Table& t, Op op, const Field& field);
+// The Len accessor of a field the object's chip and variant lack.
+[[noreturn, gnu::cold]] CORVANE_API void fieldLenMissing(const AsicUtils::AsicBase& obj,
+                                                         const Table& t, const Field& field);
+[[noreturn, gnu::cold]] CORVANE_API void bufferTooShort(const Table& t, Op op, const Field* field,
+                                                        unsigned need);
+[[noreturn, gnu::cold]] CORVANE_API void valueTooLarge(const Table& t, const Field& field, U64 max);
+[[noreturn, gnu::cold]] CORVANE_API void arrayIndexTooLarge(const Table& t, Op op,
+                                                            const ArrayField& array, U32 index);
+// A static lookup for a chip or variant the class lacks: "0" or "variant == <v>"; with
+// `member`, the object's variant is named ("variant_ == <v>").
+[[noreturn, gnu::cold]] CORVANE_API void layoutMissing(const Table& t, Op op, U32 chipType,
+                                                       U32 variant, bool member);
+[[noreturn, gnu::cold]] CORVANE_API void failOp(const Table& t, Op op,
+                                                const std::string& expression,
+                                                const std::string& message = {});
+
+// ---------------------------------------------------------------------------------------------
+// Field accessors
+
+constexpr bool isExactWidth(unsigned width) noexcept {
+  return width == 8 || width == 16 || width == 32 || width == 64;
+}
+
+template <class T>
+constexpr ValueType valueTypeOf() noexcept {
+  if constexpr (std::is_same_v<T, U8>)
+    return ValueType::U8;
+  else if constexpr (std::is_same_v<T, U16>)
+    return ValueType::U16;
+  else if constexpr (std::is_same_v<T, U32>)
+    return ValueType::U32;
+  else if constexpr (std::is_same_v<T, U64>)
+    return ValueType::U64;
+  else if constexpr (std::is_same_v<T, Raw128>)
+    return ValueType::Raw128;
+  else
+    return ValueType::Raw256;
+}
+
+// Steps 1 to 3: trace, chip, variant.
+inline const Placement& placementOf(const AsicUtils::AsicBase& obj, const Table& t,
+                                    const Field& field, Op op) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, op, &field);
+  const Placement* p = findPlacement(field, obj.chipType(), obj.variant());
+  if (p == nullptr) [[unlikely]]
+    fieldMissing(obj, t, op, field);
+  return *p;
+}
+
+// Steps 1 to 4: as above, then the buffer must hold every byte of the field.
+inline const Placement& checkedPlacement(const AsicUtils::AsicBase& obj, const Table& t,
+                                         const Field& field, Op op) {
+  const Placement& p = placementOf(obj, t, field, op);
+  const unsigned need = (unsigned{p.offset} + p.width + 7u) / 8u;
+  if (obj.len() < need) [[unlikely]]
+    bufferTooShort(t, op, &field, need);
+  return p;
+}
+
+template <class T>
+inline void setField(AsicUtils::AsicBase& obj, const Table& t, const Field& field, const T& value) {
+  const Placement& p = checkedPlacement(obj, t, field, Op::Set);
+  if constexpr (std::is_integral_v<T>) {
+    // Step 5: the bound follows the width on the object's chip; exact byte widths take any value.
+    if (!isExactWidth(p.width) && static_cast<U64>(value) > Detail::lowMask(p.width)) [[unlikely]] {
+      valueTooLarge(t, field, Detail::lowMask(p.width));
+    }
+    Detail::insertBits(obj.buf(), p.offset, p.width, static_cast<U64>(value));
+  } else {
+    Detail::insertWords(obj.buf(), p.offset, p.width, value.words.data());
+  }
+}
+
+template <class T>
+inline T getField(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
+  const Placement& p = checkedPlacement(obj, t, field, Op::Get);
+  if constexpr (std::is_integral_v<T>) {
+    return static_cast<T>(Detail::extractBits(obj.buf(), p.offset, p.width));
+  } else {
+    T result{};
+    Detail::extractWords(obj.buf(), p.offset, p.width, result.words.data());
+    return result;
+  }
+}
+
+inline void maskField(AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
+  const Placement& p = checkedPlacement(obj, t, field, Op::Mask);
+  if (p.width <= 64) {
+    Detail::insertBits(obj.buf(), p.offset, p.width, ~U64{0});
+  } else {
+    Detail::setOnes(obj.buf(), p.offset, p.width);
+  }
+}
+
+inline bool fieldValid(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::IsValid, &field);
+  return findPlacement(field, obj.chipType(), obj.variant()) != nullptr;
+}
+
+inline U16 fieldLen(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::Len, &field);
+  const Placement* p = findPlacement(field, obj.chipType(), obj.variant());
+  if (p == nullptr) [[unlikely]]
+    fieldLenMissing(obj, t, field);
+  return p->width;
+}
+
+// Needs no buffer: metadata-only objects ask for offsets.
+inline U16 fieldOffsetOf(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
+  return placementOf(obj, t, field, Op::Offset).offset;
+}
+
+template <class T>
+inline T arrayGet(const AsicUtils::AsicBase& obj, const Table& t, const ArrayField& array,
+                  U32 index) {
+  if (index >= array.elementCount) [[unlikely]]
+    arrayIndexTooLarge(t, Op::ArrayGet, array, index);
+  return getField<T>(obj, t, t.fields[array.elements[index]]);
+}
+
+template <class T>
+inline void arraySet(AsicUtils::AsicBase& obj, const Table& t, const ArrayField& array, U32 index,
+                     const T& value) {
+  if (index >= array.elementCount) [[unlikely]]
+    arrayIndexTooLarge(t, Op::ArraySet, array, index);
+  setField<T>(obj, t, t.fields[array.elements[index]], value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-chip metadata
+
+inline const Layout& layoutOf(const Table& t, Op op, U32 chipType, U32 variant) {
+  const Layout* l = findLayout(t, chipType, variant);
+  if (l == nullptr) [[unlikely]]
+    layoutMissing(t, op, chipType, variant, false);
+  return *l;
+}
+
+inline const Layout& tracedLayoutOf(const Table& t, Op op, U32 chipType, U32 variant) {
+  if (tracing(8)) [[unlikely]]
+    traceStaticOp(t, op, chipType, variant);
+  return layoutOf(t, op, chipType, variant);
+}
+
+inline bool hasIdentifier(const Table& t, U32 chipType, U32 variant, U32 identifier) {
+  if (tracing(8)) [[unlikely]]
+    traceHasIdentifier(t, chipType, variant, identifier);
+  const Layout& l = layoutOf(t, Op::HasIdentifier, chipType, variant);
+  // A register accepts one identifier beyond its instances.
+  return t.isTable ? identifier < l.instanceCount : identifier <= l.instanceCount;
+}
+
+inline AsicUtils::EntrySpans entrySpans(const Table& t, U32 chipType, U32 variant) {
+  const Layout& l = tracedLayoutOf(t, Op::EntrySpans, chipType, variant);
+  return {l.spans, l.spanCount};
+}
+
+CORVANE_API Raw8192 allFieldsMask(const Table& t, U32 chipType, U32 variant);
+
+// The S-channel address of an entry. Unsupported chip or variant: false, outputs untouched.
+inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& address, U32& aux,
+                            U32& block, U16 identifier, U32 tableEntry, U16 arrayIndex) {
+  if (tracing(8)) [[unlikely]]
+    traceStaticOp(t, Op::GetSchanAddress, chipType, variant);
+  const Layout* l = findLayout(t, chipType, variant);
+  if (l == nullptr) [[unlikely]] {
+    if (tracing(0)) [[unlikely]]
+      traceSchanFailed(t, chipType, variant);
+    return false;
+  }
+  if (t.isTable ? tableEntry >= l->entries : tableEntry != 0) [[unlikely]] {
+    failOp(t, Op::GetSchanAddress,
+           t.isTable ? "tableEntry < " + std::to_string(l->entries) : "tableEntry == 0");
+  }
+  if (arrayIndex >= l->arrayElements) [[unlikely]] {
+    failOp(t, Op::GetSchanAddress,
+           l->arrayIndexMustBeZero ? std::string("arrayIndex == 0")
+                                   : "arrayIndex < " + std::to_string(l->arrayElements));
+  }
+  address = t.isTable ? l->address + tableEntry : l->address + U32{arrayIndex} * l->addrStride;
+  if (!hasIdentifier(t, chipType, variant, identifier)) [[unlikely]] {
+    failOp(t, Op::GetSchanAddress, "hasIdentifier( chipType, variant, identifier )");
+  }
+  if (identifier < l->instanceCount) {
+    aux = l->instances[identifier].aux;
+    block = l->instances[identifier].block;
+  } else if (l->instanceCount == 1) {
+    // A single-instance register: the extra identifier names instance 0.
+    aux = l->instances[0].aux;
+    block = l->instances[0].block;
+  }
+  // A register's extra identifier on a chip with several instances yields the address only.
+  return true;
+}
+
+// The entry image with every bit outside the fields cleared: U32, U64, Raw128 or Raw256 by the
+// class's largest width.
+template <class R>
+inline R getAllFields(const AsicUtils::AsicBase& obj, const Table& t) {
+  if (tracing(8)) [[unlikely]]
+    traceFieldOp(obj, t, Op::GetAllFields, nullptr);
+  const Layout* l = findLayout(t, obj.chipType(), obj.variant());
+  if (l == nullptr) [[unlikely]]
+    layoutMissing(t, Op::GetAllFields, obj.chipType(), obj.variant(), true);
+  if (obj.len() < 4u * l->width) [[unlikely]]
+    bufferTooShort(t, Op::GetAllFields, nullptr, 4u * l->width);
+  unsigned entry[8] = {};
+  unsigned kept[8] = {};
+  for (unsigned w = 0; w < l->width; ++w) {
+    entry[w] = static_cast<unsigned>(Detail::extractBits(obj.buf(), 32 * w, 32));
+  }
+  static_assert(std::is_same_v<U32, unsigned>);
+  Detail::maskBuf(entry, l->width, kept, l->width, l->allFieldsMask, l->width);
+  if constexpr (std::is_same_v<R, U32>) {
+    return kept[0];
+  } else if constexpr (std::is_same_v<R, U64>) {
+    return U64{kept[0]} | U64{kept[1]} << 32;
+  } else {
+    R result{};
+    for (unsigned w = 0; w < R::kWords; ++w) result.words[w] = kept[w];
+    return result;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generic field access by number and by name (out of line: one copy serves every class)
+
+CORVANE_API void setField64(AsicUtils::AsicBase& obj, const Table& t, U32 fieldId, U64 value);
+CORVANE_API void stringFieldIs(AsicUtils::AsicBase& obj, const Table& t, std::string_view name,
+                               U64 value);
+CORVANE_API U64 stringField(const AsicUtils::AsicBase& obj, const Table& t, std::string_view name,
+                            U16 index);
+CORVANE_API bool isFieldValid(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId);
+CORVANE_API U16 fieldWidth(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId);
+CORVANE_API U16 fieldOffset(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId);
+
+// Construction: accepts a supported chip with one of its variants and traces it.
+inline void constructed(const AsicUtils::AsicBase& obj, const Table& t) {
+  if (findLayout(t, obj.chipType(), obj.variant()) == nullptr) [[unlikely]]
+    constructFailed(obj, t);
+  if (tracing(8)) [[unlikely]]
+    traceConstructed(obj, t);
+}
+
+}  // namespace Hardware::Frame

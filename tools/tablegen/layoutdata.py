@@ -1,0 +1,804 @@
+"""Layout data of the table classes: loading, validation and the per-chip model.
+
+The data is TOML: one shared file (chip types, chip groups, instance schemes, conventions) and one
+file per pipeline block holding its classes. Everything is checked before anything is emitted; a
+failure raises DataError naming the file, the class (or section) and the key.
+
+Per-chip values are written as a scalar (every chip of the class) or as a table from chip
+selectors to values, applied in order so that a later selector overrides an earlier one:
+
+    entries = { all = 256, c11_15_16 = 1024 }
+    address = { "setA@0" = 0x20000, "setA@1" = 0x2610000 }
+
+A selector is a comma-separated list of group names, chip names and chip numbers ("!" before an
+item removes its chips), optionally followed by "@" and variants ("@1", "@0,1", "@2-5").
+"""
+
+from __future__ import annotations
+
+import keyword
+import re
+import tomllib
+from collections import defaultdict
+from dataclasses import dataclass
+from pathlib import Path
+
+VALUE_TYPES = {"U8": 8, "U16": 16, "U32": 32, "U64": 64, "Raw128": 128, "Raw256": 256}
+KINDS = ("table", "register")
+MAX_CHIP = 28
+MAX_VARIANTS = 32
+MAX_WIDTH_WORDS = 8
+
+# C++ keywords a field stem must not be (the generated getter carries the stem as its name).
+CPP_KEYWORDS = frozenset(
+    "alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t "
+    "char32_t class compl concept const consteval constexpr constinit const_cast continue "
+    "co_await co_return co_yield decltype default delete do double dynamic_cast else enum "
+    "explicit export extern false float for friend goto if inline int long mutable namespace new "
+    "noexcept not not_eq nullptr operator or or_eq private protected public register "
+    "reinterpret_cast requires return short signed sizeof static static_assert static_cast "
+    "struct switch template this thread_local throw true try typedef typeid typename union "
+    "unsigned using virtual void volatile wchar_t while xor xor_eq".split())
+
+# Members every generated class declares itself: (name, parameter count, const or static).
+# A field accessor may share a name with one of them only through a different parameter count.
+CLASS_MEMBERS = {
+    "common": [
+        ("width", 0, "const"), ("width", 2, "static"), ("arrayElements", 0, "const"),
+        ("arrayElements", 2, "static"), ("fieldCount", 0, "const"), ("fieldCount", 2, "static"),
+        ("instanceCount", 0, "const"), ("instanceCount", 2, "static"),
+        ("hasIdentifier", 1, "const"), ("hasIdentifier", 3, "static"),
+        ("allFieldsMask", 0, "const"), ("allFieldsMask", 2, "static"),
+        ("chipTypeVariantValid", 2, "static"), ("isTable", 0, "const"),
+        ("getSchanAddress", 6, "const"), ("getSchanAddress", 8, "static"),
+        ("getAllFields", 0, "const"), ("setField64", 2, ""), ("stringField", 2, "const"),
+        ("stringFieldIs", 2, ""), ("fieldWidth", 1, "const"), ("fieldOffset", 1, "const"),
+        ("isFieldValid", 1, "const"), ("handleBuf", 5, ""),
+    ],
+    "table": [
+        ("entries", 0, "const"), ("entries", 2, "static"), ("tableWidth", 2, "static"),
+        ("index_min", 0, "const"), ("index_min", 2, "static"), ("arrayIndex_min", 0, "const"),
+        ("arrayIndex_min", 2, "static"), ("entrySpans", 0, "const"), ("entrySpans", 2, "static"),
+        ("tableVariantCount", 0, "const"), ("tableVariantCount", 1, "static"),
+        ("isPrimary", 0, "const"),
+    ],
+    "register": [
+        ("regWidth", 2, "static"), ("addrStride", 0, "const"), ("addrStride", 2, "static"),
+        ("maxIdentifier", 0, "const"), ("maxIdentifier", 2, "static"),
+    ],
+}
+# Names of the base classes that a generated class does not redeclare: a field accessor of that
+# name would hide them, so none may take it.
+BASE_ONLY = {
+    "common": {"sdkDefinedId", "hasInstance", "compareTo", "hasMultipleMem", "groupId",
+               "numGroups", "groupInfo", "memInfo", "buf", "chipType", "variant", "len",
+               "kTable", "kStorageBytes", "WithStorage"},
+    "table": {"maxIdentifier"},
+    "register": {"entries", "entrySpans", "tableVariantCount"},
+}
+
+CLASS_KEYS = {"kind", "doc", "chips", "width", "entries", "variants", "address", "scheme",
+              "arrayElements", "addrStride", "maxIdentifier", "storage", "fields", "arrays"}
+FIELD_KEYS = {"name", "id", "type", "at", "hw", "overlay", "range", "doc"}
+ARRAY_KEYS = {"name", "elements", "count"}
+SCHEME_ROW_KEYS = {"aux", "block", "count", "blockStep"}
+SHARED_KEYS = {"chips", "groups", "schemes", "conventions"}
+CONVENTION_KEYS = {"arrayIndexZeroCheck", "spanNameChip"}
+
+IDENTIFIER = re.compile(r"[a-z][A-Za-z0-9]*\Z")
+CLASS_NAME = re.compile(r"[A-Z][A-Za-z0-9]*\Z")
+CHIP_NAME = re.compile(r"[A-Z][A-Z0-9_]*\Z")
+
+
+class DataError(Exception):
+    """A fault in the layout data, naming the file, the class or section, and the key."""
+
+    def __init__(self, file: str, where: str, key: str, message: str):
+        self.file, self.where, self.key, self.message = file, where, key, message
+        super().__init__(f"{file}: {where}: {key}: {message}")
+
+
+def hardware_name(stem: str) -> str:
+    """REMARK_PROFILE for remarkProfile: upper case, '_' before each inner capital and around
+    each digit run."""
+    out = []
+    for i, ch in enumerate(stem):
+        if i > 0 and (ch.isupper() or ch.isdigit() != stem[i - 1].isdigit()):
+            out.append("_")
+        out.append(ch.upper())
+    return "".join(out)
+
+
+def capitalised(stem: str) -> str:
+    return stem[:1].upper() + stem[1:]
+
+
+def mask_of(values) -> int:
+    m = 0
+    for v in values:
+        m |= 1 << v
+    return m
+
+
+# --------------------------------------------------------------------------------------------
+# The model
+
+
+@dataclass(frozen=True)
+class Chip:
+    name: str
+    value: int
+
+
+@dataclass(frozen=True)
+class Shared:
+    file: str
+    chips: tuple[Chip, ...]
+    groups: dict  # name -> frozenset of chip values
+    schemes: dict  # name -> {chip value: tuple of (aux, block)}
+    array_zero_chips: frozenset
+    span_name_chip: int | None
+
+    def chip_name(self, value: int) -> str:
+        for c in self.chips:
+            if c.value == value:
+                return c.name
+        return str(value)
+
+
+@dataclass(frozen=True)
+class Field:
+    name: str
+    hw: str
+    id: int
+    type: str
+    overlay: bool
+    doc: str
+    placements: dict  # (chip, variant) -> (offset, width); absent pairs lack the field
+
+
+@dataclass(frozen=True)
+class ArrayField:
+    name: str
+    type: str
+    elements: tuple  # field names
+
+
+@dataclass(frozen=True)
+class Meta:
+    """What is fixed for one chip and variant."""
+
+    entries: int
+    width: int
+    address: int
+    instances: tuple  # ((aux, block), ...)
+    array_elements: int
+    addr_stride: int
+    max_identifier: int
+    array_index_zero: bool
+
+
+@dataclass(frozen=True)
+class TableClass:
+    name: str
+    kind: str
+    file: str
+    doc: str
+    variants: dict  # chip -> variant count
+    meta: dict  # (chip, variant) -> Meta
+    fields: tuple
+    arrays: tuple
+    storage: int
+
+    @property
+    def is_table(self) -> bool:
+        return self.kind == "table"
+
+    @property
+    def chips(self) -> tuple:
+        return tuple(sorted(self.variants))
+
+    @property
+    def pairs(self) -> tuple:
+        return tuple((c, v) for c in self.chips for v in range(self.variants[c]))
+
+    @property
+    def max_width(self) -> int:
+        return max(m.width for m in self.meta.values())
+
+    def field(self, name: str) -> Field:
+        return next(f for f in self.fields if f.name == name)
+
+    def field_count(self, pair) -> int:
+        return sum(1 for f in self.fields if pair in f.placements)
+
+    def all_fields_mask(self, pair) -> tuple:
+        """The all-fields mask of a chip and variant as `width` 32-bit words."""
+        bits = 0
+        for f in self.fields:
+            if pair in f.placements:
+                off, w = f.placements[pair]
+                bits |= ((1 << w) - 1) << off
+        return tuple((bits >> (32 * i)) & 0xFFFFFFFF for i in range(self.meta[pair].width))
+
+
+@dataclass(frozen=True)
+class LayoutData:
+    shared: Shared
+    classes: tuple  # TableClass, sorted by name
+
+    def files(self) -> list:
+        return [self.shared.file] + sorted({c.file for c in self.classes})
+
+
+# --------------------------------------------------------------------------------------------
+# Loading
+
+
+def _read(path: Path, shown: str) -> dict:
+    try:
+        with open(path, "rb") as f:
+            return tomllib.load(f)
+    except tomllib.TOMLDecodeError as e:
+        raise DataError(shown, "file", "syntax", str(e)) from None
+    except OSError as e:
+        raise DataError(shown, "file", "read", e.strerror or str(e)) from None
+
+
+def _unknown_keys(table: dict, allowed: set, file: str, where: str):
+    for key in table:
+        if key not in allowed:
+            raise DataError(file, where, key, f"unknown key (expected one of {', '.join(sorted(allowed))})")
+
+
+def _int(value, file, where, key, low=0, high=0xFFFFFFFF) -> int:
+    if not isinstance(value, int) or isinstance(value, bool) or not low <= value <= high:
+        raise DataError(file, where, key, f"expected an integer from {low} to {high}, got {value!r}")
+    return value
+
+
+def load_shared(path: Path, shown: str) -> Shared:
+    raw = _read(path, shown)
+    _unknown_keys(raw, SHARED_KEYS, shown, "file")
+    chips_raw = raw.get("chips")
+    if not isinstance(chips_raw, dict) or not chips_raw:
+        raise DataError(shown, "file", "chips", "expected a table of chip names to chip-type values")
+    chips = []
+    seen_values = {}
+    for name, value in chips_raw.items():
+        if not CHIP_NAME.match(name):
+            raise DataError(shown, "chips", name, "a chip name is upper case, digits and '_'")
+        _int(value, shown, "chips", name, 0, MAX_CHIP)
+        if value in seen_values:
+            raise DataError(shown, "chips", name, f"value {value} is also {seen_values[value]}")
+        seen_values[value] = name
+        chips.append(Chip(name, value))
+    chips.sort(key=lambda c: c.value)
+    by_name = {c.name: c.value for c in chips}
+
+    groups: dict = {}
+    groups_raw = raw.get("groups", {})
+    if not isinstance(groups_raw, dict):
+        raise DataError(shown, "file", "groups", "expected a table of chip groups")
+    for gname, graw in groups_raw.items():
+        where = f"groups.{gname}"
+        if gname in by_name or not re.match(r"[A-Za-z][A-Za-z0-9_]*\Z", gname):
+            raise DataError(shown, where, "name", "a group name is an identifier that is no chip name")
+        if not isinstance(graw, dict):
+            raise DataError(shown, where, "chips", "expected a table with 'chips' (and 'mask')")
+        _unknown_keys(graw, {"chips", "mask"}, shown, where)
+        members = graw.get("chips")
+        if not isinstance(members, list) or not members:
+            raise DataError(shown, where, "chips", "expected a list of chips and groups")
+        chips_of = set()
+        for item in members:
+            if isinstance(item, int) and not isinstance(item, bool):
+                if item not in seen_values:
+                    raise DataError(shown, where, "chips", f"unknown chip type {item}")
+                chips_of.add(item)
+            elif isinstance(item, str) and item in by_name:
+                chips_of.add(by_name[item])
+            elif isinstance(item, str) and item in groups:
+                chips_of |= groups[item]
+            else:
+                raise DataError(shown, where, "chips", f"unknown chip or group {item!r}")
+        if "mask" in graw and _int(graw["mask"], shown, where, "mask") != mask_of(chips_of):
+            raise DataError(shown, where, "mask",
+                            f"mask {graw['mask']:#x} does not match the chips ({mask_of(chips_of):#x})")
+        groups[gname] = frozenset(chips_of)
+
+    shared_stub = Shared(shown, tuple(chips), groups, {}, frozenset(), None)
+    schemes = {}
+    schemes_raw = raw.get("schemes", {})
+    if not isinstance(schemes_raw, dict):
+        raise DataError(shown, "file", "schemes", "expected a table of instance schemes")
+    for sname, sraw in schemes_raw.items():
+        where = f"schemes.{sname}"
+        if not isinstance(sraw, dict) or not sraw:
+            raise DataError(shown, where, "rows", "expected a table from chip selectors to instances")
+        rows = {}
+        for selector, row in sraw.items():
+            chip_set, variants = parse_selector(selector, shared_stub, shown, where)
+            if variants is not None:
+                raise DataError(shown, where, selector, "an instance scheme depends on the chip only")
+            instances = parse_instances(row, shown, where, selector)
+            for chip in chip_set:
+                rows[chip] = instances
+        schemes[sname] = rows
+
+    conv = raw.get("conventions", {})
+    if not isinstance(conv, dict):
+        raise DataError(shown, "file", "conventions", "expected a table")
+    _unknown_keys(conv, CONVENTION_KEYS, shown, "conventions")
+    zero_chips = frozenset()
+    if "arrayIndexZeroCheck" in conv:
+        zero_chips, v = parse_selector(conv["arrayIndexZeroCheck"], shared_stub, shown, "conventions")
+        if v is not None:
+            raise DataError(shown, "conventions", "arrayIndexZeroCheck", "names chips only")
+    span_chip = None
+    if "spanNameChip" in conv:
+        if conv["spanNameChip"] not in by_name:
+            raise DataError(shown, "conventions", "spanNameChip", f"unknown chip {conv['spanNameChip']!r}")
+        span_chip = by_name[conv["spanNameChip"]]
+    return Shared(shown, tuple(chips), groups, schemes, zero_chips, span_chip)
+
+
+def parse_instances(row, file, where, key) -> tuple:
+    """{aux = [30, 12], block = [2, 10]} or {count = 4, aux = 0, block = 33} (block + 256 i)."""
+    if not isinstance(row, dict):
+        raise DataError(file, where, key, "expected {aux = ..., block = ...}")
+    _unknown_keys(row, SCHEME_ROW_KEYS, file, f"{where}.{key}")
+    if "aux" not in row or "block" not in row:
+        raise DataError(file, where, key, "an instance row needs 'aux' and 'block'")
+    lists = [v for v in (row["aux"], row["block"]) if isinstance(v, list)]
+    count = row.get("count", len(lists[0]) if lists else 1)
+    _int(count, file, where, f"{key}.count", 1, 0xFFFF)
+    step = _int(row.get("blockStep", 256), file, where, f"{key}.blockStep")
+
+    def column(name, stride):
+        v = row[name]
+        if isinstance(v, list):
+            if len(v) != count:
+                raise DataError(file, where, f"{key}.{name}", f"expected {count} values, got {len(v)}")
+            return [_int(x, file, where, f"{key}.{name}") for x in v]
+        base = _int(v, file, where, f"{key}.{name}")
+        return [base + stride * i for i in range(count)]
+
+    aux = column("aux", 0)
+    block = column("block", step)
+    return tuple(zip(aux, block))
+
+
+def parse_selector(text, shared: Shared, file, where):
+    """Returns (chips, variants or None)."""
+    if not isinstance(text, str) or not text.strip():
+        raise DataError(file, where, repr(text), "expected a chip selector")
+    chips_part, at, variant_part = text.partition("@")
+    by_name = {c.name: c.value for c in shared.chips}
+    known = set(by_name.values())
+    include, exclude = set(), set()
+    for item in chips_part.split(","):
+        item = item.strip()
+        target = include
+        if item.startswith("!"):
+            item, target = item[1:].strip(), exclude
+        if item in shared.groups:
+            target |= shared.groups[item]
+        elif item in by_name:
+            target.add(by_name[item])
+        elif item.isdigit() and int(item) in known:
+            target.add(int(item))
+        else:
+            raise DataError(file, where, text, f"unknown chip or group {item!r}")
+    chips = frozenset(include - exclude)
+    if not chips:
+        raise DataError(file, where, text, "the selector names no chip")
+    if not at:
+        return chips, None
+    variants = set()
+    for item in variant_part.split(","):
+        m = re.fullmatch(r"\s*(\d+)\s*(?:-\s*(\d+)\s*)?", item)
+        if not m:
+            raise DataError(file, where, text, f"bad variant list {variant_part!r}")
+        lo, hi = int(m.group(1)), int(m.group(2) or m.group(1))
+        if lo > hi or hi >= MAX_VARIANTS:
+            raise DataError(file, where, text, f"bad variant range {item.strip()!r}")
+        variants.update(range(lo, hi + 1))
+    return chips, frozenset(variants)
+
+
+def _linear(expr, i, file, where, key) -> int:
+    """An integer, or a sum of terms N, Ni and i ("10i+8")."""
+    if isinstance(expr, int) and not isinstance(expr, bool):
+        return expr
+    if not isinstance(expr, str):
+        raise DataError(file, where, key, f"expected a number, got {expr!r}")
+    total = 0
+    for term in expr.replace(" ", "").split("+"):
+        m = re.fullmatch(r"(0x[0-9a-fA-F]+|\d+)?(i)?", term)
+        if not term or not m:
+            raise DataError(file, where, key, f"bad expression {expr!r} (terms N, Ni, i joined by +)")
+        n = int(m.group(1), 0) if m.group(1) else 1
+        if m.group(2):
+            if i is None:
+                raise DataError(file, where, key, f"{expr!r} uses i outside a field run")
+            n *= i
+        total += n
+    return total
+
+
+class _ClassLoader:
+    def __init__(self, shared: Shared, file: str, name: str, raw: dict):
+        self.shared, self.file, self.name, self.raw = shared, file, name, raw
+
+    def error(self, key, message):
+        return DataError(self.file, self.name, key, message)
+
+    def per_chip(self, key, chips, default=None):
+        """Value per chip (no variant selectors)."""
+        raw = self.raw.get(key, default)
+        if raw is None:
+            raise self.error(key, "missing")
+        if not isinstance(raw, dict):
+            return {c: raw for c in chips}
+        out = {}
+        for selector, value in raw.items():
+            sel_chips, variants = parse_selector(selector, self.shared, self.file, self.name)
+            if variants is not None:
+                raise self.error(f"{key}.{selector}", "this value depends on the chip only")
+            hit = sel_chips & set(chips)
+            if not hit:
+                raise self.error(f"{key}.{selector}", "the selector names no chip of the class")
+            for c in hit:
+                out[c] = value
+        for c in chips:
+            if c not in out:
+                raise self.error(key, f"no value for {self.shared.chip_name(c)}")
+        return out
+
+    def per_pair(self, key, pairs, default=None, raw=None, absent_ok=False):
+        """Value per (chip, variant); later selectors override earlier ones."""
+        raw = self.raw.get(key, default) if raw is None else raw
+        if raw is None:
+            raise self.error(key, "missing")
+        if not isinstance(raw, dict):
+            return {p: raw for p in pairs}
+        out = {}
+        pair_set = set(pairs)
+        for selector, value in raw.items():
+            sel_chips, variants = parse_selector(selector, self.shared, self.file, self.name)
+            hit = [p for p in pairs if p[0] in sel_chips and (variants is None or p[1] in variants)]
+            if not hit:
+                raise self.error(f"{key}.{selector}", "the selector names no chip and variant of the class")
+            if variants is not None:
+                for c in sel_chips:
+                    for v in variants:
+                        if (c, v) not in pair_set and any(p[0] == c for p in pairs):
+                            raise self.error(f"{key}.{selector}",
+                                             f"{self.shared.chip_name(c)} has no variant {v}")
+            for p in hit:
+                out[p] = value
+        if not absent_ok:
+            for p in pairs:
+                if p not in out:
+                    raise self.error(key, f"no value for {self.shared.chip_name(p[0])} variant {p[1]}")
+        return out
+
+    def load(self) -> TableClass:
+        raw, shared = self.raw, self.shared
+        if not isinstance(raw, dict):
+            raise DataError(self.file, self.name, "class", "expected a table describing the class")
+        if not CLASS_NAME.match(self.name):
+            raise self.error("name", "a class name is UpperCamelCase letters and digits")
+        _unknown_keys(raw, CLASS_KEYS, self.file, self.name)
+        kind = raw.get("kind")
+        if kind not in KINDS:
+            raise self.error("kind", f"expected one of {', '.join(KINDS)}, got {kind!r}")
+        if "chips" not in raw:
+            raise self.error("chips", "missing")
+        chip_set, v = parse_selector(raw["chips"], shared, self.file, self.name)
+        if v is not None:
+            raise self.error("chips", "names chips only; variants are given by 'variants'")
+        chips = sorted(chip_set)
+        variants = self.per_chip("variants", chips, default=1)
+        for c, n in variants.items():
+            _int(n, self.file, self.name, "variants", 1, MAX_VARIANTS)
+        pairs = [(c, v) for c in chips for v in range(variants[c])]
+
+        if kind == "register":
+            for key in ("entries",):
+                if key in raw:
+                    raise self.error(key, "a register has no entries")
+        else:
+            for key in ("addrStride", "maxIdentifier"):
+                if key in raw:
+                    raise self.error(key, "only registers have this value")
+
+        width = self.per_pair("width", pairs)
+        entries = self.per_pair("entries", pairs) if kind == "table" else {p: 0 for p in pairs}
+        address = self.per_pair("address", pairs)
+        scheme = self.per_pair("scheme", pairs)
+        array_elements = self.per_pair("arrayElements", pairs, default=1)
+        addr_stride = self.per_pair("addrStride", pairs, default=1 if kind == "register" else 0)
+        max_identifier = self.per_pair("maxIdentifier", pairs, default=0)
+
+        meta = {}
+        for p in pairs:
+            c, var = p
+            where = f"{shared.chip_name(c)} variant {var}"
+            w = _int(width[p], self.file, self.name, "width", 1, MAX_WIDTH_WORDS)
+            e = _int(entries[p], self.file, self.name, "entries", 1 if kind == "table" else 0)
+            a = _int(address[p], self.file, self.name, "address")
+            n = _int(array_elements[p], self.file, self.name, "arrayElements", 1, 0xFFFF)
+            if kind == "table" and n != 1:
+                raise self.error("arrayElements", "a memory table has one array element")
+            s = _int(addr_stride[p], self.file, self.name, "addrStride")
+            m = _int(max_identifier[p], self.file, self.name, "maxIdentifier")
+            sch = scheme[p]
+            if isinstance(sch, str):
+                if sch not in shared.schemes:
+                    raise self.error("scheme", f"unknown scheme {sch!r}")
+                if c not in shared.schemes[sch]:
+                    raise self.error("scheme", f"scheme {sch!r} has no instances for {where}")
+                instances = shared.schemes[sch][c]
+            else:
+                instances = parse_instances(sch, self.file, self.name, "scheme")
+            zero = kind == "table" and c in shared.array_zero_chips
+            meta[p] = Meta(e, w, a, instances, n, s, m, zero)
+
+        fields = self.load_fields(pairs, meta)
+        arrays = self.load_arrays(fields)
+        storage = 4 * max(m.width for m in meta.values())
+        if "storage" in raw and _int(raw["storage"], self.file, self.name, "storage") != storage:
+            raise self.error("storage", f"storage {raw['storage']} is not 4 x the largest width ({storage})")
+        doc = raw.get("doc", "")
+        if not isinstance(doc, str):
+            raise self.error("doc", "expected a text")
+        cls = TableClass(self.name, kind, self.file, doc, variants, meta, tuple(fields), tuple(arrays), storage)
+        self.check_fields(cls)
+        self.check_names(cls)
+        return cls
+
+    def load_fields(self, pairs, meta) -> list:
+        raw_fields = self.raw.get("fields", [])
+        if not isinstance(raw_fields, list):
+            raise self.error("fields", "expected an array of tables ([[Class.fields]])")
+        fields = []
+        seen = {}
+        for n, fraw in enumerate(raw_fields):
+            if not isinstance(fraw, dict):
+                raise self.error(f"fields[{n}]", "expected a table")
+            label = f"fields.{fraw.get('name', n)}"
+            _unknown_keys(fraw, FIELD_KEYS, self.file, f"{self.name}.{label}")
+            name = fraw.get("name")
+            if not isinstance(name, str):
+                raise self.error(f"{label}.name", "missing")
+            ftype = fraw.get("type")
+            if ftype not in VALUE_TYPES:
+                raise self.error(f"{label}.type", f"expected one of {', '.join(VALUE_TYPES)}, got {ftype!r}")
+            if "id" not in fraw:
+                raise self.error(f"{label}.id", "missing")
+            if "at" not in fraw:
+                raise self.error(f"{label}.at", "missing")
+            overlay = fraw.get("overlay", False)
+            if not isinstance(overlay, bool):
+                raise self.error(f"{label}.overlay", "expected true or false")
+            doc = fraw.get("doc", "")
+            if "range" in fraw:
+                r = fraw["range"]
+                if (not isinstance(r, list) or len(r) != 2 or not all(isinstance(x, int) for x in r)
+                        or r[0] < 0 or r[1] < r[0]):
+                    raise self.error(f"{label}.range", "expected [first, last]")
+                if "{i}" not in name:
+                    raise self.error(f"{label}.name", "a field run's name holds {i}")
+                indices = list(range(r[0], r[1] + 1))
+            else:
+                if "{i}" in name:
+                    raise self.error(f"{label}.name", "{i} needs a range")
+                indices = [None]
+            for i in indices:
+                fname = name.replace("{i}", str(i)) if i is not None else name
+                flabel = f"fields.{fname}"
+                if not IDENTIFIER.match(fname) or fname in CPP_KEYWORDS:
+                    raise self.error(f"{flabel}.name", "a field name is a lowerCamelCase identifier, no C++ keyword")
+                if fname in seen:
+                    raise self.error(f"{flabel}.name", "duplicate field name")
+                fid = _int(_linear(fraw["id"], i, self.file, self.name, f"{flabel}.id"),
+                           self.file, self.name, f"{flabel}.id")
+                rule = hardware_name(fname)
+                hw = fraw.get("hw")
+                if hw is not None:
+                    if not isinstance(hw, str) or not CHIP_NAME.match(hw.replace("{i}", "0")):
+                        raise self.error(f"{flabel}.hw", "expected an upper-case hardware name")
+                    hw = hw.replace("{i}", str(i)) if i is not None else hw
+                    if hw == rule:
+                        raise self.error(f"{flabel}.hw", f"{hw} follows the naming rule; leave it out")
+                else:
+                    hw = rule
+                placements = self.placements(fraw["at"], pairs, meta, flabel, i)
+                if not placements:
+                    raise self.error(f"{flabel}.at", "the field lies on no chip of the class")
+                seen[fname] = True
+                fields.append(Field(fname, hw, fid, ftype, overlay, doc, placements))
+        return fields
+
+    def placements(self, at, pairs, meta, label, i) -> dict:
+        if isinstance(at, dict):
+            values = self.per_pair(f"{label}.at", pairs, raw=at, absent_ok=True)
+        else:
+            values = {p: at for p in pairs}
+        out = {}
+        for p, text in values.items():
+            if text == "-":
+                continue
+            m = re.fullmatch(r"\s*([^:]+?)\s*:\s*([^:]+?)\s*", text) if isinstance(text, str) else None
+            if not m:
+                raise self.error(f"{label}.at", f"expected 'offset:width' or '-', got {text!r}")
+            off = _linear(m.group(1), i, self.file, self.name, f"{label}.at")
+            w = _linear(m.group(2), i, self.file, self.name, f"{label}.at")
+            out[p] = (off, w)
+        return out
+
+    def load_arrays(self, fields) -> list:
+        raw_arrays = self.raw.get("arrays", [])
+        if not isinstance(raw_arrays, list):
+            raise self.error("arrays", "expected an array of tables ([[Class.arrays]])")
+        by_name = {f.name: f for f in fields}
+        arrays = []
+        for n, araw in enumerate(raw_arrays):
+            if not isinstance(araw, dict):
+                raise self.error(f"arrays[{n}]", "expected a table")
+            label = f"arrays.{araw.get('name', n)}"
+            _unknown_keys(araw, ARRAY_KEYS, self.file, f"{self.name}.{label}")
+            name = araw.get("name")
+            if not isinstance(name, str) or not IDENTIFIER.match(name) or name in CPP_KEYWORDS:
+                raise self.error(f"{label}.name", "a lowerCamelCase identifier is needed")
+            if any(a.name == name for a in arrays):
+                raise self.error(f"{label}.name", "duplicate array name")
+            elements = araw.get("elements")
+            if isinstance(elements, str):
+                if "{i}" not in elements or "count" not in araw:
+                    raise self.error(f"{label}.elements", "a pattern holds {i} and needs 'count'")
+                count = _int(araw["count"], self.file, self.name, f"{label}.count", 1, 0xFFFF)
+                elements = [elements.replace("{i}", str(k)) for k in range(count)]
+            elif isinstance(elements, list) and elements:
+                if "count" in araw:
+                    raise self.error(f"{label}.count", "only with an elements pattern")
+            else:
+                raise self.error(f"{label}.elements", "expected a pattern with {i} or a list of field names")
+            types = set()
+            for e in elements:
+                if e not in by_name:
+                    raise self.error(f"{label}.elements", f"no field {e!r}")
+                types.add(by_name[e].type)
+            if len(types) != 1:
+                raise self.error(f"{label}.elements", "the elements differ in value type")
+            arrays.append(ArrayField(name, types.pop(), tuple(elements)))
+        return arrays
+
+    def check_fields(self, cls: TableClass):
+        names = self.shared.chip_name
+        for f in cls.fields:
+            bits = VALUE_TYPES[f.type]
+            for p, (off, w) in f.placements.items():
+                where = f"fields.{f.name}.at"
+                if w < 1 or w > bits:
+                    raise self.error(where, f"width {w} on {names(p[0])} does not fit {f.type} (1..{bits})")
+                if off + w > 32 * cls.meta[p].width:
+                    raise self.error(where, f"bits {off}..{off + w - 1} on {names(p[0])} variant {p[1]} "
+                                            f"pass the entry width ({32 * cls.meta[p].width} bits)")
+        for p in cls.pairs:
+            present = [f for f in cls.fields if p in f.placements and not f.overlay]
+            for a_i, a in enumerate(present):
+                ao, aw = a.placements[p]
+                for b in present[a_i + 1:]:
+                    bo, bw = b.placements[p]
+                    if ao < bo + bw and bo < ao + aw:
+                        raise self.error(f"fields.{b.name}.at",
+                                         f"overlaps {a.name} on {names(p[0])} variant {p[1]} "
+                                         "(mark one of them 'overlay = true' if it is another view of the bits)")
+
+    def check_names(self, cls: TableClass):
+        """Every accessor name is a member of the class: none may clash with another member or
+        hide a member of the base classes. Two members of one name and parameter count may
+        coexist only as a const and a non-const one (the CAM rule: profileMask() sets the bits of
+        profile, profileMask() const reads the field profileMask)."""
+        kinds = ("common", cls.kind)
+        members = defaultdict(list)
+        for k in kinds:
+            for name, arity, qual in CLASS_MEMBERS[k]:
+                members[(name, arity)].append((qual, f"{name}(), a member of every {cls.kind} class"))
+        base_only = set().union(*(BASE_ONLY[k] for k in kinds)) | {cls.name}
+
+        def add(name, arity, qual, what, label):
+            if name in base_only:
+                raise self.error(label, f"{what} {name}() would hide a member of the base class")
+            for other_qual, other in members[(name, arity)]:
+                if {qual, other_qual} != {"const", ""}:
+                    raise self.error(label, f"{what} {name}() clashes with {other}")
+            members[(name, arity)].append((qual, f"{what} of {label}"))
+
+        for f in cls.fields:
+            label = f"fields.{f.name}"
+            add(f.name + "Is", 1, "", "the setter", label)
+            add(f.name, 0, "const", "the getter", label)
+            add(f.name + "Mask", 0, "", "the mask setter", label)
+            add("is" + capitalised(f.name) + "Valid", 0, "const", "the validity predicate", label)
+            add(f.name + "Len", 0, "const", "the width accessor", label)
+            add(f.name + "Offset", 0, "const", "the offset accessor", label)
+        for a in cls.arrays:
+            label = f"arrays.{a.name}"
+            add(a.name, 1, "const", "the indexed getter", label)
+            add(a.name + "Is", 2, "", "the indexed setter", label)
+
+
+def load(shared_path: Path, block_paths, root: Path | None = None) -> LayoutData:
+    """Loads and validates the shared file and the block files."""
+
+    def shown(p: Path) -> str:
+        p = Path(p)
+        if root is not None:
+            try:
+                return p.resolve().relative_to(Path(root).resolve()).as_posix()
+            except ValueError:
+                pass
+        return p.as_posix()
+
+    shared = load_shared(Path(shared_path), shown(shared_path))
+    classes = {}
+    for path in block_paths:
+        file = shown(path)
+        raw = _read(Path(path), file)
+        for name, craw in raw.items():
+            if name in classes:
+                raise DataError(file, name, "name", f"class already defined in {classes[name].file}")
+            classes[name] = _ClassLoader(shared, file, name, craw).load()
+
+    # One number per field name and one name per number, across every class.
+    by_id, by_name, hw_by_name = {}, {}, {}
+    for cname in sorted(classes):
+        cls = classes[cname]
+        for f in cls.fields:
+            where = f"{cls.name}"
+            if f.id in by_id and by_id[f.id][0] != f.name:
+                name, other = by_id[f.id]
+                raise DataError(cls.file, where, f"fields.{f.name}.id",
+                                f"id {f.id} is already {name} in {other}")
+            if f.name in by_name and by_name[f.name][0] != f.id:
+                fid, other = by_name[f.name]
+                raise DataError(cls.file, where, f"fields.{f.name}.id",
+                                f"{f.name} is id {fid} in {other}")
+            if f.name in hw_by_name and hw_by_name[f.name][0] != f.hw:
+                hw, other = hw_by_name[f.name]
+                raise DataError(cls.file, where, f"fields.{f.name}.hw",
+                                f"{f.name} is {hw} in {other}")
+            by_id.setdefault(f.id, (f.name, cls.name))
+            by_name.setdefault(f.name, (f.id, cls.name))
+            hw_by_name.setdefault(f.name, (f.hw, cls.name))
+    return LayoutData(shared, tuple(classes[n] for n in sorted(classes, key=lambda s: s.encode())))
+
+
+# --------------------------------------------------------------------------------------------
+# Grouping for emission
+
+
+def rectangles(pairs) -> list:
+    """Covers a set of (chip, variant) pairs with (chip mask, variant mask) rectangles: chips
+    with the same variants share one."""
+    by_chip = defaultdict(set)
+    for c, v in pairs:
+        by_chip[c].add(v)
+    groups = defaultdict(set)
+    for c, vs in by_chip.items():
+        groups[frozenset(vs)].add(c)
+    rects = [(mask_of(chips), mask_of(vs), min(chips)) for vs, chips in groups.items()]
+    rects.sort(key=lambda r: (r[2], r[1]))
+    return [(c, v) for c, v, _ in rects]
+
+
+def group_pairs(pairs, key) -> list:
+    """Groups pairs by key(pair), in order of their first pair; returns [(key, [pairs])]."""
+    out = {}
+    for p in pairs:
+        out.setdefault(key(p), []).append(p)
+    return list(out.items())
