@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 
@@ -60,17 +61,16 @@ TEST(QosBasicTypes, EnumerationOperations) {
 }
 
 TEST(QosBasicTypes, ConstantSetsHoldTheirConstantsAndNoState) {
-  static_assert(
-      QosEcnCsCamConstants::noQualifer == 0 && QosEcnCsCamConstants::noQualiferMask == 0x1ffff &&
-      QosEcnCsCamConstants::noQualifierMaskJ2 == 0xffff &&
-      QosEcnCsCamConstants::layerTypeMask == 0 && QosEcnCsCamConstants::noLayerTypeMask == 0x3f &&
-      QosEcnCsCamConstants::noLayerTypeMaskJ2 == 0x1f && QosEcnCsCamConstants::csProfileMask == 0 &&
-      QosEcnCsCamConstants::noCsProfileMask == 0xf && QosEcnCsCamConstants::priorityIpv4 == 0 &&
-      QosEcnCsCamConstants::priorityIpv6 == 1 && QosEcnCsCamConstants::actionIpv4 == 0 &&
-      QosEcnCsCamConstants::actionIpv6 == 1 && QosEcnCsCamConstants::basePriority == 0 &&
-      QosEcnCsCamConstants::endPriority == 31);
-  static_assert(SchTcg::min == 0 && SchTcg::max == 7 && SchHrToTcgTcPgMapBitLength::value == 3 &&
-                EgressQPriorityMapBitLength::value == 3);
+  using C = QosEcnCsCamConstants;
+  static_assert(std::array<U32, 14>{C::noQualifer, C::noQualiferMask, C::noQualifierMaskJ2,
+                                    C::layerTypeMask, C::noLayerTypeMask, C::noLayerTypeMaskJ2,
+                                    C::csProfileMask, C::noCsProfileMask, C::priorityIpv4,
+                                    C::priorityIpv6, C::actionIpv4, C::actionIpv6, C::basePriority,
+                                    C::endPriority} ==
+                std::array<U32, 14>{0, 0x1ffff, 0xffff, 0, 0x3f, 0x1f, 0, 0xf, 0, 1, 0, 1, 0, 31});
+  static_assert(std::array<U8, 4>{SchTcg::min, SchTcg::max, SchHrToTcgTcPgMapBitLength::value,
+                                  EgressQPriorityMapBitLength::value} ==
+                std::array<U8, 4>{0, 7, 3, 3});
   const QosEcnCsCamConstants a;
   const QosEcnCsCamConstants b;
   EXPECT_TRUE(a == b);

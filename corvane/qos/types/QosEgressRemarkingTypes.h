@@ -176,6 +176,8 @@ class CORVANE_API NwkQosBase {
 // field's width.
 class CORVANE_API NwkQos : public NwkQosBase {
  public:
+  // Each type of the hierarchy has its own name.
+  // cppcheck-suppress duplInheritedMember
   static constexpr std::string_view typeName = "Corvane::NwkQos";
   static constexpr auto attributes() { return NwkQosBase::attributes(); }
 
@@ -225,6 +227,8 @@ class CORVANE_API NwkQos : public NwkQosBase {
 // A network-QoS byte normalised from a DSCP (the DSCP in bits 7..2), with a flag for the default.
 class CORVANE_API NormalizedNwkQos : public NwkQosBase {
  public:
+  // Each type of the hierarchy has its own name.
+  // cppcheck-suppress duplInheritedMember
   static constexpr std::string_view typeName = "Corvane::NormalizedNwkQos";
   static constexpr auto attributes() {
     return std::tuple_cat(

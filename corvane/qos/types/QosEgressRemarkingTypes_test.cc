@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -132,9 +133,11 @@ TEST(QosEgressRemarkingTypes, BoundedIntegersRejectValuesAboveTheirMax) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.construct(c.value), c.result) << c.value;
   }
-  static_assert(QosTypeFwdPlus1HwValue::min == 0 && QosTypeFwdPlus1HwValue::max == 7 &&
-                HwEgressFwdCode::max == 63 && HwEgressFwdCode::sandGen4Max == 63 &&
-                HwEgressFwdCode::sandGen5AndAboveMax == 31 && PphFai::max == 15);
+  static_assert(std::array<U8, 8>{QosTypeFwdPlus1HwValue::min, QosTypeFwdPlus1HwValue::max,
+                                  HwEgressFwdCode::min, HwEgressFwdCode::max,
+                                  HwEgressFwdCode::sandGen4Max,
+                                  HwEgressFwdCode::sandGen5AndAboveMax, PphFai::min,
+                                  PphFai::max} == std::array<U8, 8>{0, 7, 0, 63, 63, 31, 0, 15});
   EXPECT_EQ(PphFai().value(), 0);
   EXPECT_EQ(HwEgressFwdCode().value(), 0);
   EXPECT_FALSE(static_cast<bool>(PphFai()));
@@ -143,8 +146,8 @@ TEST(QosEgressRemarkingTypes, BoundedIntegersRejectValuesAboveTheirMax) {
 }
 
 TEST(QosEgressRemarkingTypes, RemarkProfileDefaultsToInvalid) {
-  static_assert(RemarkProfile::min == 0 && RemarkProfile::max == 254 &&
-                RemarkProfile::invalid == 255);
+  static_assert(std::array<U8, 3>{RemarkProfile::min, RemarkProfile::max, RemarkProfile::invalid} ==
+                std::array<U8, 3>{0, 254, 255});
   EXPECT_EQ(RemarkProfile().value(), 255);
   EXPECT_FALSE(static_cast<bool>(RemarkProfile()));
   EXPECT_TRUE(static_cast<bool>(RemarkProfile(254)));
@@ -211,10 +214,10 @@ TEST(QosEgressRemarkingTypes, NwkQosGettersReadTheirBits) {
     EXPECT_EQ(q.outerMplsExp(), c.outerExp) << int(c.byte);
     EXPECT_EQ(q.innerMplsExp(), c.innerExp) << int(c.byte);
   }
-  static_assert(NwkQos::dscpKeepMask == 0x03 && NwkQos::outerPcpDeiKeepMask == 0x0f &&
-                NwkQos::innerPcpDeiKeepMask == 0xf0 && NwkQos::outerMplsExpKeepMask == 0x07 &&
-                NwkQos::innerMplsExpKeepMask == 0x38 && NwkQosBase::min == 0 &&
-                NwkQosBase::max == 255);
+  static_assert(std::array<U8, 7>{NwkQos::dscpKeepMask, NwkQos::outerPcpDeiKeepMask,
+                                  NwkQos::innerPcpDeiKeepMask, NwkQos::outerMplsExpKeepMask,
+                                  NwkQos::innerMplsExpKeepMask, NwkQosBase::min, NwkQosBase::max} ==
+                std::array<U8, 7>{0x03, 0x0f, 0xf0, 0x07, 0x38, 0, 255});
   EXPECT_FALSE(static_cast<bool>(NwkQos()));
   EXPECT_TRUE(NwkQos(7) == NwkQos(7));
   EXPECT_TRUE(NwkQosBase(7) == NwkQos(7));
@@ -304,13 +307,14 @@ TEST(QosEgressRemarkingTypes, RemarkContextMappingTableIdHolderOrdersByContextFi
 }
 
 TEST(QosEgressRemarkingTypes, ConstantHolders) {
-  static_assert(QosNamedEgressMapScale::numTcToCosMapSupported == 8 &&
-                QosNamedEgressMapScale::numTcToExpMapSupported == 4 &&
-                QosNamedEgressMapScale::numTcToDscpMapSupported == 4 &&
-                RemarkProfileConstants::defaultEgressRemarkProfile.value() == 0 &&
-                RemarkProfileConstants::dscpPreserveMplsIpRemarkProfile.value() == 7 &&
-                RemarkTableKeyConstants::defaultIngressRMProfile == 0 &&
-                FaiNamespaceConstants::faiNamespaceFieldSize == 3);
+  static_assert(std::array<U8, 7>{QosNamedEgressMapScale::numTcToCosMapSupported,
+                                  QosNamedEgressMapScale::numTcToExpMapSupported,
+                                  QosNamedEgressMapScale::numTcToDscpMapSupported,
+                                  RemarkProfileConstants::defaultEgressRemarkProfile.value(),
+                                  RemarkProfileConstants::dscpPreserveMplsIpRemarkProfile.value(),
+                                  RemarkTableKeyConstants::defaultIngressRMProfile,
+                                  FaiNamespaceConstants::faiNamespaceFieldSize} ==
+                std::array<U8, 7>{8, 4, 4, 0, 7, 0, 3});
   EXPECT_TRUE(RemarkProfileConstants() == RemarkProfileConstants());
   EXPECT_FALSE(static_cast<bool>(FaiNamespaceConstants()));
   EXPECT_EQ(Quor::valueToStrep(QosNamedEgressMapScale()), "");
