@@ -9,7 +9,7 @@
 
 #include "corvane/hardware/BcmAsicBase.h"
 #include "corvane/hardware/ChipAndVariant.h"
-#include "corvane/hardware/testing/Death.h"
+#include "corvane/hardware/testing/Support_test.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "corvane/hardware/testing/Death.h"
+#include "corvane/hardware/testing/Support_test.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/hardware/testing/Death.h"
+#include "corvane/hardware/testing/Support_test.h"
 
 namespace {
 

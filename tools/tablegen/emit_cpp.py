@@ -343,14 +343,15 @@ def umbrella(data: LayoutData) -> str:
     return "\n".join(out) + "\n"
 
 
-def outputs(data: LayoutData, with_catalogue: bool) -> dict:
-    """Relative path -> text of every file this data generates."""
+def outputs(data: LayoutData, classes_only: bool = False) -> dict:
+    """Relative path -> text of every file this data generates: per class a header and a source,
+    then (unless classes_only) the umbrella header and the catalogue."""
     files = {}
     for c in data.classes:
         e = ClassEmitter(data, c)
         files[f"{OUT_DIR}/{c.name}.h"] = e.header()
         files[f"{OUT_DIR}/{c.name}.cc"] = e.source()
-    files[f"{OUT_DIR}/Tables.h"] = umbrella(data)
-    if with_catalogue:
+    if not classes_only:
+        files[f"{OUT_DIR}/Tables.h"] = umbrella(data)
         files[f"{OUT_DIR}/TableList.cc"] = catalogue(data)
     return files

@@ -6,14 +6,25 @@ from layoutdata import LayoutData, TableClass, group_pairs
 
 
 def chips_text(data: LayoutData, pairs) -> str:
+    """The chips of some (chip, variant) pairs, by group name where a group matches exactly."""
     by_chip = {}
     for c, v in pairs:
-        by_chip.setdefault(c, []).append(v)
-    parts = []
+        by_chip.setdefault(c, set()).add(v)
+    by_variants = {}
     for c, vs in sorted(by_chip.items()):
-        name = data.shared.chip_name(c)
-        parts.append(name if vs == [0] and len(vs) == 1 else f"{name} @{','.join(map(str, vs))}")
-    return ", ".join(parts)
+        by_variants.setdefault(tuple(sorted(vs)), set()).add(c)
+    parts = []
+    for vs, chips in by_variants.items():
+        names = []
+        left = set(chips)
+        for gname, members in sorted(data.shared.groups.items(), key=lambda g: -len(g[1])):
+            if members and members <= left:
+                names.append(gname)
+                left -= members
+        names += [data.shared.chip_name(c) for c in sorted(left)]
+        text = ", ".join(names)
+        parts.append(text if vs == (0,) else f"{text} (variants {', '.join(map(str, vs))})")
+    return "; ".join(parts)
 
 
 def bit_map(cls: TableClass, pair) -> list:

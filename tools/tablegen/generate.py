@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the table classes from their layout data.
 
-    generate.py [--root DIR] --out DIR [--check] [--list-outputs] [--no-catalogue]
+    generate.py [--root DIR] --out DIR [--check] [--list-outputs] [--classes-only]
                 [--docs FILE] [--stamp FILE] SHARED.toml BLOCK.toml...
 
 The data is validated first; any fault stops with a message naming the file, the class and the
@@ -43,7 +43,8 @@ def main(argv=None) -> int:
     parser.add_argument("--root", type=Path, help="paths in messages and banners are relative to it")
     parser.add_argument("--check", action="store_true", help="validate only")
     parser.add_argument("--list-outputs", action="store_true", help="print the files that would be generated")
-    parser.add_argument("--no-catalogue", action="store_true", help="leave out the catalogue source")
+    parser.add_argument("--classes-only", action="store_true",
+                        help="only the class headers and sources (no umbrella header, no catalogue)")
     parser.add_argument("--docs", type=Path, help="write the reference document (Markdown) there")
     parser.add_argument("--stamp", type=Path, help="touch this file after a successful run")
     args = parser.parse_args(argv)
@@ -55,7 +56,7 @@ def main(argv=None) -> int:
         return 1
     if args.check:
         return 0
-    files = emit_cpp.outputs(data, with_catalogue=not args.no_catalogue)
+    files = emit_cpp.outputs(data, classes_only=args.classes_only)
     if args.list_outputs:
         for rel in files:
             print(rel)

@@ -467,15 +467,15 @@ class _ClassLoader:
         pair_set = set(pairs)
         for selector, value in raw.items():
             sel_chips, variants = parse_selector(selector, self.shared, self.file, self.name)
-            hit = [p for p in pairs if p[0] in sel_chips and (variants is None or p[1] in variants)]
-            if not hit:
-                raise self.error(f"{key}.{selector}", "the selector names no chip and variant of the class")
             if variants is not None:
-                for c in sel_chips:
-                    for v in variants:
+                for c in sorted(sel_chips):
+                    for v in sorted(variants):
                         if (c, v) not in pair_set and any(p[0] == c for p in pairs):
                             raise self.error(f"{key}.{selector}",
                                              f"{self.shared.chip_name(c)} has no variant {v}")
+            hit = [p for p in pairs if p[0] in sel_chips and (variants is None or p[1] in variants)]
+            if not hit:
+                raise self.error(f"{key}.{selector}", "the selector names no chip and variant of the class")
             for p in hit:
                 out[p] = value
         if not absent_ok:
