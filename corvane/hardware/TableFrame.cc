@@ -104,12 +104,15 @@ std::string variantExpression(U32 variants, const char* name) {
   return "0";
 }
 
-template <class T>
-T narrowed(U64 value) {
-  return static_cast<T>(value);
-}
-
 }  // namespace
+
+std::atomic<const Quor::TraceHandle*> metaInfoTraceHandle{nullptr};
+
+const Quor::TraceHandle& metaInfoTrace() {
+  static const Quor::TraceHandle handle("AsicUtilsCorvaneMetaInfo", false);
+  metaInfoTraceHandle.store(&handle, std::memory_order_release);
+  return handle;
+}
 
 std::string signature(const Table& t, Op op, const Field* f, const ArrayField* a) {
   const std::string cls = "Hardware::" + std::string(t.name) + "::";
@@ -252,8 +255,25 @@ void layoutMissing(const Table& t, Op op, U32 chipType, U32 variant, bool member
        variantExpression(variantsOf(t, chipType), member ? "variant_" : "variant"));
 }
 
-void failOp(const Table& t, Op op, const std::string& expression, const std::string& message) {
-  fail(t, op, nullptr, nullptr, expression, message);
+void entryOutOfRange(const Table& t, const Layout& l) {
+  fail(t, Op::GetSchanAddress, nullptr, nullptr,
+       t.isTable ? "tableEntry < " + std::to_string(l.entries) : std::string("tableEntry == 0"));
+}
+
+void arrayIndexOutOfRange(const Table& t, const Layout& l) {
+  fail(t, Op::GetSchanAddress, nullptr, nullptr,
+       l.arrayIndexMustBeZero ? std::string("arrayIndex == 0")
+                              : "arrayIndex < " + std::to_string(l.arrayElements));
+}
+
+void identifierOutOfRange(const Table& t) {
+  fail(t, Op::GetSchanAddress, nullptr, nullptr, "hasIdentifier( chipType, variant, identifier )");
+}
+
+void noSuchField(const Table& t, Op op) { fail(t, op, nullptr, nullptr, "false"); }
+
+void noSuchFieldName(const Table& t, Op op) {
+  fail(t, op, nullptr, nullptr, "false", "fieldName not found or is const.");
 }
 
 Raw8192 allFieldsMask(const Table& t, U32 chipType, U32 variant) {
@@ -261,46 +281,6 @@ Raw8192 allFieldsMask(const Table& t, U32 chipType, U32 variant) {
   Raw8192 mask{};
   for (unsigned w = 0; w < l.width; ++w) mask.words[w] = l.allFieldsMask[w];
   return mask;
-}
-
-void setField64(AsicUtils::AsicBase& obj, const Table& t, U32 fieldId, U64 value) {
-  if (tracing(8)) [[unlikely]]
-    traceFieldOp(obj, t, Op::SetField64, nullptr);
-  const Field* f = findFieldById(t, fieldId);
-  if (f == nullptr || isWide(f->type)) [[unlikely]]
-    fail(t, Op::SetField64, nullptr, nullptr, "false");
-  // The value is narrowed to the field's type; the setter's bound applies to what remains.
-  switch (f->type) {
-    case ValueType::U8:
-      return setField(obj, t, *f, narrowed<U8>(value));
-    case ValueType::U16:
-      return setField(obj, t, *f, narrowed<U16>(value));
-    case ValueType::U32:
-      return setField(obj, t, *f, narrowed<U32>(value));
-    default:
-      return setField(obj, t, *f, value);
-  }
-}
-
-void stringFieldIs(AsicUtils::AsicBase& obj, const Table& t, std::string_view name, U64 value) {
-  if (tracing(8)) [[unlikely]]
-    traceFieldOp(obj, t, Op::StringFieldIs, nullptr);
-  const Field* f = findFieldByName(t, name);
-  if (f == nullptr) [[unlikely]] {
-    fail(t, Op::StringFieldIs, nullptr, nullptr, "false", "fieldName not found or is const.");
-  }
-  switch (f->type) {
-    case ValueType::U8:
-      return setField(obj, t, *f, narrowed<U8>(value));
-    case ValueType::U16:
-      return setField(obj, t, *f, narrowed<U16>(value));
-    case ValueType::U32:
-      return setField(obj, t, *f, narrowed<U32>(value));
-    case ValueType::U64:
-      return setField(obj, t, *f, value);
-    default:
-      fail(t, Op::StringFieldIs, nullptr, nullptr, "false");
-  }
 }
 
 U64 stringField(const AsicUtils::AsicBase& obj, const Table& t, std::string_view name, U16 index) {

@@ -10,6 +10,7 @@
 //
 // Check order of a field accessor: trace (level 8), chip, variant, buffer length, value.
 
+#include <atomic>
 #include <bit>
 #include <string>
 #include <string_view>
@@ -117,20 +118,24 @@ constexpr U32 chipBit(U32 chipType) noexcept {
 }
 constexpr U32 variantBit(U32 variant) noexcept { return variant < 32 ? U32{1} << variant : 0; }
 
+// Whether (chip, variant) lies in a rectangle. Chips above 28 and variants above 31 fall outside
+// every mask; a rectangle of variant 0 alone (most of them) folds to one comparison.
+constexpr bool inMasks(U32 chips, U32 variants, U32 chipType, U32 variant) noexcept {
+  if (chipType > Hardware::kMaxKnownChipType || ((chips >> chipType) & 1) == 0) return false;
+  if (variants == 1) return variant == 0;
+  return variant < 32 && ((variants >> variant) & 1) != 0;
+}
+
 constexpr const Layout* findLayout(const Table& t, U32 chipType, U32 variant) noexcept {
-  const U32 c = chipBit(chipType);
-  const U32 v = variantBit(variant);
   for (U16 i = 0; i < t.layoutCount; ++i) {
-    if ((t.layouts[i].chips & c) != 0 && (t.layouts[i].variants & v) != 0) return &t.layouts[i];
+    if (inMasks(t.layouts[i].chips, t.layouts[i].variants, chipType, variant)) return &t.layouts[i];
   }
   return nullptr;
 }
 
 constexpr const Placement* findPlacement(const Field& f, U32 chipType, U32 variant) noexcept {
-  const U32 c = chipBit(chipType);
-  const U32 v = variantBit(variant);
   for (U16 i = 0; i < f.placementCount; ++i) {
-    if ((f.placements[i].chips & c) != 0 && (f.placements[i].variants & v) != 0) {
+    if (inMasks(f.placements[i].chips, f.placements[i].variants, chipType, variant)) {
       return &f.placements[i];
     }
   }
@@ -203,14 +208,19 @@ enum class Op : U8 {
   GetSchanAddress,
 };
 
-// The handle "AsicUtilsCorvaneMetaInfo", made on first use. Default visibility, so the library
-// and every program that inlines an accessor share one handle.
-CORVANE_API inline const Quor::TraceHandle& metaInfoTrace() {
-  static const Quor::TraceHandle handle("AsicUtilsCorvaneMetaInfo", false);
-  return handle;
-}
+// The handle "AsicUtilsCorvaneMetaInfo", made on first use (guarded one-time construction).
+CORVANE_API const Quor::TraceHandle& metaInfoTrace();
 
-inline bool tracing(unsigned level) { return metaInfoTrace().enabled(level); }
+// The handle once made, for the fast check below: one load of the pointer and one of the levels.
+// Exported, so the library and every program that inlines an accessor share it.
+CORVANE_API extern std::atomic<const Quor::TraceHandle*> metaInfoTraceHandle;
+
+inline bool tracing(unsigned level) {
+  const Quor::TraceHandle* handle = metaInfoTraceHandle.load(std::memory_order_acquire);
+  if (handle == nullptr) [[unlikely]]
+    handle = &metaInfoTrace();
+  return handle->enabled(level);
+}
 
 // The signature text of an operation, e.g. "U8 Hardware::EgressEditingTable::remarkProfile()
 // const"; `field` for field accessors, `array` for indexed accessors.
@@ -242,10 +252,14 @@ CORVANE_API std::string signature(const Table& t, Op op, const Field* field = nu
 // `member`, the object's variant is named ("variant_ == <v>").
 [[noreturn, gnu::cold]] CORVANE_API void layoutMissing(const Table& t, Op op, U32 chipType,
                                                        U32 variant, bool member);
-[[noreturn, gnu::cold]] CORVANE_API void failOp(const Table& t, Op op,
-                                                const std::string& expression,
-                                                const std::string& message = {});
-
+// getSchanAddress: the entry, the array index or the identifier is out of range.
+[[noreturn, gnu::cold]] CORVANE_API void entryOutOfRange(const Table& t, const Layout& l);
+[[noreturn, gnu::cold]] CORVANE_API void arrayIndexOutOfRange(const Table& t, const Layout& l);
+[[noreturn, gnu::cold]] CORVANE_API void identifierOutOfRange(const Table& t);
+// setField64 or fieldOffset of a number the class lacks, or of a field wider than 64 bits.
+[[noreturn, gnu::cold]] CORVANE_API void noSuchField(const Table& t, Op op);
+// stringFieldIs of a name the class lacks.
+[[noreturn, gnu::cold]] CORVANE_API void noSuchFieldName(const Table& t, Op op);
 // ---------------------------------------------------------------------------------------------
 // Field accessors
 
@@ -270,9 +284,10 @@ constexpr ValueType valueTypeOf() noexcept {
 }
 
 // Steps 1 to 3: trace, chip, variant.
+// `traced` is whether level 8 is on; a dispatcher that has asked already passes its answer.
 inline const Placement& placementOf(const AsicUtils::AsicBase& obj, const Table& t,
-                                    const Field& field, Op op) {
-  if (tracing(8)) [[unlikely]]
+                                    const Field& field, Op op, bool traced = tracing(8)) {
+  if (traced) [[unlikely]]
     traceFieldOp(obj, t, op, &field);
   const Placement* p = findPlacement(field, obj.chipType(), obj.variant());
   if (p == nullptr) [[unlikely]]
@@ -282,8 +297,8 @@ inline const Placement& placementOf(const AsicUtils::AsicBase& obj, const Table&
 
 // Steps 1 to 4: as above, then the buffer must hold every byte of the field.
 inline const Placement& checkedPlacement(const AsicUtils::AsicBase& obj, const Table& t,
-                                         const Field& field, Op op) {
-  const Placement& p = placementOf(obj, t, field, op);
+                                         const Field& field, Op op, bool traced = tracing(8)) {
+  const Placement& p = placementOf(obj, t, field, op, traced);
   const unsigned need = (unsigned{p.offset} + p.width + 7u) / 8u;
   if (obj.len() < need) [[unlikely]]
     bufferTooShort(t, op, &field, need);
@@ -291,8 +306,9 @@ inline const Placement& checkedPlacement(const AsicUtils::AsicBase& obj, const T
 }
 
 template <class T>
-inline void setField(AsicUtils::AsicBase& obj, const Table& t, const Field& field, const T& value) {
-  const Placement& p = checkedPlacement(obj, t, field, Op::Set);
+inline void setField(AsicUtils::AsicBase& obj, const Table& t, const Field& field, const T& value,
+                     bool traced = tracing(8)) {
+  const Placement& p = checkedPlacement(obj, t, field, Op::Set, traced);
   if constexpr (std::is_integral_v<T>) {
     // Step 5: the bound follows the width on the object's chip; exact byte widths take any value.
     if (!isExactWidth(p.width) && static_cast<U64>(value) > Detail::lowMask(p.width)) [[unlikely]] {
@@ -377,12 +393,15 @@ inline const Layout& tracedLayoutOf(const Table& t, Op op, U32 chipType, U32 var
   return layoutOf(t, op, chipType, variant);
 }
 
+// A register accepts one identifier beyond its instances.
+constexpr bool acceptsIdentifier(const Table& t, const Layout& l, U32 identifier) noexcept {
+  return t.isTable ? identifier < l.instanceCount : identifier <= l.instanceCount;
+}
+
 inline bool hasIdentifier(const Table& t, U32 chipType, U32 variant, U32 identifier) {
   if (tracing(8)) [[unlikely]]
     traceHasIdentifier(t, chipType, variant, identifier);
-  const Layout& l = layoutOf(t, Op::HasIdentifier, chipType, variant);
-  // A register accepts one identifier beyond its instances.
-  return t.isTable ? identifier < l.instanceCount : identifier <= l.instanceCount;
+  return acceptsIdentifier(t, layoutOf(t, Op::HasIdentifier, chipType, variant), identifier);
 }
 
 inline AsicUtils::EntrySpans entrySpans(const Table& t, U32 chipType, U32 variant) {
@@ -395,7 +414,8 @@ CORVANE_API Raw8192 allFieldsMask(const Table& t, U32 chipType, U32 variant);
 // The S-channel address of an entry. Unsupported chip or variant: false, outputs untouched.
 inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& address, U32& aux,
                             U32& block, U16 identifier, U32 tableEntry, U16 arrayIndex) {
-  if (tracing(8)) [[unlikely]]
+  const bool traced = tracing(8);
+  if (traced) [[unlikely]]
     traceStaticOp(t, Op::GetSchanAddress, chipType, variant);
   const Layout* l = findLayout(t, chipType, variant);
   if (l == nullptr) [[unlikely]] {
@@ -403,19 +423,16 @@ inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& addr
       traceSchanFailed(t, chipType, variant);
     return false;
   }
-  if (t.isTable ? tableEntry >= l->entries : tableEntry != 0) [[unlikely]] {
-    failOp(t, Op::GetSchanAddress,
-           t.isTable ? "tableEntry < " + std::to_string(l->entries) : "tableEntry == 0");
-  }
-  if (arrayIndex >= l->arrayElements) [[unlikely]] {
-    failOp(t, Op::GetSchanAddress,
-           l->arrayIndexMustBeZero ? std::string("arrayIndex == 0")
-                                   : "arrayIndex < " + std::to_string(l->arrayElements));
-  }
+  if (t.isTable ? tableEntry >= l->entries : tableEntry != 0) [[unlikely]]
+    entryOutOfRange(t, *l);
+  if (arrayIndex >= l->arrayElements) [[unlikely]]
+    arrayIndexOutOfRange(t, *l);
   address = t.isTable ? l->address + tableEntry : l->address + U32{arrayIndex} * l->addrStride;
-  if (!hasIdentifier(t, chipType, variant, identifier)) [[unlikely]] {
-    failOp(t, Op::GetSchanAddress, "hasIdentifier( chipType, variant, identifier )");
-  }
+  // The identifier check of hasIdentifier, on the layout already found (traced as that call).
+  if (traced) [[unlikely]]
+    traceHasIdentifier(t, chipType, variant, identifier);
+  if (!acceptsIdentifier(t, *l, identifier)) [[unlikely]]
+    identifierOutOfRange(t);
   if (identifier < l->instanceCount) {
     aux = l->instances[identifier].aux;
     block = l->instances[identifier].block;
@@ -458,11 +475,10 @@ inline R getAllFields(const AsicUtils::AsicBase& obj, const Table& t) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Generic field access by number and by name (out of line: one copy serves every class)
+// Generic field access by number and by name (out of line: one copy serves every class). The
+// setters setField64 and stringFieldIs are generated per class as a switch over the fields, so
+// that each case is the class's own folded setter.
 
-CORVANE_API void setField64(AsicUtils::AsicBase& obj, const Table& t, U32 fieldId, U64 value);
-CORVANE_API void stringFieldIs(AsicUtils::AsicBase& obj, const Table& t, std::string_view name,
-                               U64 value);
 CORVANE_API U64 stringField(const AsicUtils::AsicBase& obj, const Table& t, std::string_view name,
                             U16 index);
 CORVANE_API bool isFieldValid(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId);

@@ -78,6 +78,9 @@ class ClassEmitter:
                 out.append(f"CORVANE_API inline constexpr U32 {mask_names[mask]}[] = {{{', '.join(hex32(w) for w in mask)}}};")
             for chips, variants in rectangles(pairs):
                 layouts.append((chips, variants, key, instance_names[instances], mask_names[mask]))
+        # The lookup tests the layouts in order: the larger chip groups first, as more chips meet
+        # them (a stable sort keeps the data order among equals).
+        layouts.sort(key=lambda l: -bin(l[0]).count("1") * bin(l[1]).count("1"))
         out.append("")
         out.append("CORVANE_API inline constexpr Frame::Layout layouts[] = {")
         for chips, variants, key, inst, mask in layouts:
@@ -243,14 +246,17 @@ class ClassEmitter:
         out.append(f"    : Frame::Storage<{cls.storage}>(), {n}(chipType, storageBytes_, {cls.storage}, false, variant) {{}}")
         out.append("")
 
-        def layout(op, traced=False):
+        # Member forms call the frame with the object's chip and variant directly (the same checks
+        # and traces as the static form, without a call through the interposable static).
+        def layout(op, traced=False, member=False):
             fn = "tracedLayoutOf" if traced else "layoutOf"
-            return f"Frame::{fn}(kTable, Frame::Op::{op}, chipType, variant)"
+            args = "chipType_, variant_" if member else "chipType, variant"
+            return f"Frame::{fn}(kTable, Frame::Op::{op}, {args})"
 
         def meta(ret, name, op, expr, traced=False, member=True):
             out.append(f"{ret} {n}::{name}(U32 chipType, U8 variant) {{ return {layout(op, traced)}.{expr}; }}")
             if member:
-                out.append(f"{ret} {n}::{name}() const {{ return {name}(chipType_, variant_); }}")
+                out.append(f"{ret} {n}::{name}() const {{ return {layout(op, traced, True)}.{expr}; }}")
 
         if cls.is_table:
             meta("U32", "entries", "Entries", "entries")
@@ -278,9 +284,9 @@ class ClassEmitter:
         meta("U16", "instanceCount", "InstanceCount", "instanceCount", traced=True)
         if cls.is_table:
             out.append(f"AsicUtils::EntrySpans {n}::entrySpans(U32 chipType, U8 variant) {{ return Frame::entrySpans(kTable, chipType, variant); }}")
-            out.append(f"AsicUtils::EntrySpans {n}::entrySpans() const {{ return entrySpans(chipType_, variant_); }}")
+            out.append(f"AsicUtils::EntrySpans {n}::entrySpans() const {{ return Frame::entrySpans(kTable, chipType_, variant_); }}")
         out.append(f"bool {n}::hasIdentifier(U32 chipType, U8 variant, U32 identifier) {{ return Frame::hasIdentifier(kTable, chipType, variant, identifier); }}")
-        out.append(f"bool {n}::hasIdentifier(U32 identifier) const {{ return hasIdentifier(chipType_, variant_, identifier); }}")
+        out.append(f"bool {n}::hasIdentifier(U32 identifier) const {{ return Frame::hasIdentifier(kTable, chipType_, variant_, identifier); }}")
         out.append(f"Raw8192 {n}::allFieldsMask(U32 chipType, U8 variant) {{ return Frame::allFieldsMask(kTable, chipType, variant); }}")
         out.append(f"Raw8192 {n}::allFieldsMask() const {{ return allFieldsMask(chipType_, variant_); }}")
         if cls.is_table:
@@ -296,24 +302,67 @@ class ClassEmitter:
         out.append("}")
         out.append(f"bool {n}::getSchanAddress(U32& address, U32& aux, U32& block, U16 identifier, U32 tableEntry,")
         out.append(f"{' ' * (len(n) + 22)}U16 arrayIndex) const {{")
-        out.append("  return getSchanAddress(chipType_, variant_, address, aux, block, identifier, tableEntry, arrayIndex);")
+        out.append("  return Frame::getSchanAddress(kTable, chipType_, variant_, address, aux, block, identifier, tableEntry,")
+        out.append("                                arrayIndex);")
         out.append("}")
         ret = all_fields_type(cls.max_width)
         out.append(f"{ret} {n}::getAllFields() const {{ return Frame::getAllFields<{ret}>(*this, kTable); }}")
         out.append("")
-        out.append(f"void {n}::setField64(U32 fieldId, U64 value) {{ Frame::setField64(*this, kTable, fieldId, value); }}")
+        out += self.set_field64()
         out.append(f"U64 {n}::stringField(const Pelago::String& name, U16 index) const {{")
         out.append("  return Frame::stringField(*this, kTable, name, index);")
         out.append("}")
-        out.append(f"void {n}::stringFieldIs(const Pelago::String& name, const U64& value) {{")
-        out.append("  Frame::stringFieldIs(*this, kTable, name, value);")
-        out.append("}")
+        out += self.string_field_is()
         out.append(f"U16 {n}::fieldWidth(U32 fieldId) const {{ return Frame::fieldWidth(*this, kTable, fieldId); }}")
         out.append(f"U16 {n}::fieldOffset(U32 fieldId) const {{ return Frame::fieldOffset(*this, kTable, fieldId); }}")
         out.append(f"bool {n}::isFieldValid(U32 fieldId) const {{ return Frame::isFieldValid(*this, kTable, fieldId); }}")
         out.append("")
         out.append("}  // namespace Hardware")
         return "\n".join(out) + "\n"
+
+
+    # The by-number and by-name setters dispatch to the class's own setters, so that each case is
+    # the folded accessor. The value is narrowed to the field's type; the setter's bound applies
+    # to what remains. Fields wider than 64 bits are not reachable this way.
+    def set_field64(self) -> list:
+        n = self.cls.name
+        out = [f"void {n}::setField64(U32 fieldId, U64 value) {{",
+               "  const bool traced = Frame::tracing(8);",
+               "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::SetField64, nullptr);",
+               "  switch (fieldId) {"]
+        for i, f in enumerate(self.cls.fields):
+            if f.type in ("Raw128", "Raw256"):
+                continue
+            out.append(f"    case {f.id}: return {self.setter_call(i, f)};")
+        out += ["    default: Frame::noSuchField(kTable, Frame::Op::SetField64);", "  }", "}"]
+        return out
+
+    @staticmethod
+    def setter_call(i, f) -> str:
+        """The setter of field i with the narrowed value, told that tracing was asked already."""
+        arg = "value" if f.type == "U64" else f"static_cast<{f.type}>(value)"
+        return f"Frame::setField<{f.type}>(*this, kTable, kTable.fields[{i}], {arg}, traced)"
+
+    def string_field_is(self) -> list:
+        n = self.cls.name
+        out = [f"void {n}::stringFieldIs(const Pelago::String& name, const U64& value) {{",
+               "  const bool traced = Frame::tracing(8);",
+               "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::StringFieldIs, nullptr);",
+               "  const std::string_view stem = name;",
+               "  switch (stem.size()) {"]
+        by_length = {}
+        for i, f in enumerate(self.cls.fields):
+            by_length.setdefault(len(f.name), []).append((i, f))
+        for length in sorted(by_length):
+            out.append(f"    case {length}:")
+            for i, f in by_length[length]:
+                if f.type in ("Raw128", "Raw256"):
+                    out.append(f'      if (stem == "{f.name}") Frame::noSuchField(kTable, Frame::Op::StringFieldIs);')
+                else:
+                    out.append(f'      if (stem == "{f.name}") return {self.setter_call(i, f)};')
+            out.append("      break;")
+        out += ["  }", "  Frame::noSuchFieldName(kTable, Frame::Op::StringFieldIs);", "}"]
+        return out
 
 
 def variant_list(mask: int) -> str:

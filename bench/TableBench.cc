@@ -1,0 +1,249 @@
+// The table accessors against hand-written code doing the same work. Each benchmark times the
+// subject and its baseline in alternating batches within one run and reports
+//   subject_ns, baseline_ns   time per call (fastest batch)
+//   ratio                     subject / baseline (fastest batches)
+//   mean_ratio                the same over all batches
+// Tracing is off (CORVANE_TRACE is cleared before the first table use).
+//
+// Targets: remarkProfileIs and remarkProfile within 3x of an inline masked read-modify-write;
+// stringFieldIs within 4x and setField64 within 2x of remarkProfileIs; member getSchanAddress
+// within 3x of a hand-written base + entry with a block switch; stringObj reported against
+// std::make_shared of the same WithStorage.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "corvane/hardware/CorvaneMetaInfo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kBatch = 4096;
+
+// Runs `subject` and `baseline` kBatch times each per benchmark iteration, alternating, and
+// reports their times per call and the ratio. The per-call times are the fastest batch of each:
+// on a shared machine a preempted batch only ever looks slower, so the minimum is the estimate
+// least disturbed by other load (the means are reported beside them).
+template <class Subject, class Baseline>
+void compare(benchmark::State& state, Subject subject, Baseline baseline) {
+  double subjectSum = 0, baselineSum = 0;
+  double subjectMin = 1e300, baselineMin = 1e300;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) baseline(i);
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) subject(i);
+    auto t2 = Clock::now();
+    const double b = std::chrono::duration<double, std::nano>(t1 - t0).count();
+    const double s = std::chrono::duration<double, std::nano>(t2 - t1).count();
+    baselineSum += b;
+    subjectSum += s;
+    baselineMin = std::min(baselineMin, b);
+    subjectMin = std::min(subjectMin, s);
+  }
+  const double calls = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["subject_ns"] = subjectMin / kBatch;
+  state.counters["baseline_ns"] = baselineMin / kBatch;
+  state.counters["ratio"] = subjectMin / baselineMin;
+  state.counters["mean_ratio"] = subjectSum / baselineSum;
+  state.counters["mean_subject_ns"] = subjectSum / calls;
+}
+
+// Keeps the compiler from seeing through an object or value.
+template <class T>
+T* opaque(T* p) {
+  benchmark::DoNotOptimize(p);
+  return p;
+}
+
+void BM_RemarkProfileIs(benchmark::State& state) {
+  alignas(8) std::array<U8, 8> buf{};
+  alignas(8) std::array<U8, 8> base{};
+  Hardware::EgressEditingTable& t =
+      *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
+  U8* b = opaque(base.data());
+  compare(
+      state,
+      [&](int i) {
+        t.remarkProfileIs(static_cast<U8>(i & 0x1f));
+        benchmark::ClobberMemory();
+      },
+      [&](int i) {
+        b[0] = static_cast<U8>((b[0] & ~0x1fu) | (static_cast<unsigned>(i) & 0x1fu));
+        benchmark::ClobberMemory();
+      });
+  delete &t;
+}
+
+// The getter against the stated baseline, the masked read-modify-write of the same bits...
+void BM_RemarkProfile(benchmark::State& state) {
+  alignas(8) std::array<U8, 8> buf{0x15};
+  alignas(8) std::array<U8, 8> base{0x15};
+  const Hardware::EgressEditingTable& t =
+      *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
+  U8* b = opaque(base.data());
+  compare(
+      state,
+      [&](int) {
+        benchmark::DoNotOptimize(t.remarkProfile());
+        benchmark::ClobberMemory();
+      },
+      [&](int i) {
+        b[0] = static_cast<U8>((b[0] & ~0x1fu) | (static_cast<unsigned>(i) & 0x1fu));
+        benchmark::ClobberMemory();
+      });
+  delete &t;
+}
+
+// ... and, for information, against a bare masked read, a single load and AND.
+void BM_RemarkProfileVsMaskedRead(benchmark::State& state) {
+  alignas(8) std::array<U8, 8> buf{0x15};
+  alignas(8) std::array<U8, 8> base{0x15};
+  const Hardware::EgressEditingTable& t =
+      *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
+  const U8* b = opaque(base.data());
+  compare(
+      state,
+      [&](int) {
+        benchmark::DoNotOptimize(t.remarkProfile());
+        benchmark::ClobberMemory();
+      },
+      [&](int) {
+        benchmark::DoNotOptimize(static_cast<U8>(b[0] & 0x1fu));
+        benchmark::ClobberMemory();
+      });
+  delete &t;
+}
+
+void BM_StringFieldIs(benchmark::State& state) {
+  alignas(8) std::array<U8, 8> buf{};
+  Hardware::EgressEditingTable& t =
+      *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
+  AsicUtils::AsicBase& base = *opaque<AsicUtils::AsicBase>(&t);
+  const Pelago::String name = "remarkProfile";
+  compare(
+      state,
+      [&](int i) {
+        base.stringFieldIs(name, static_cast<U64>(i & 0x1f));
+        benchmark::ClobberMemory();
+      },
+      [&](int i) {
+        t.remarkProfileIs(static_cast<U8>(i & 0x1f));
+        benchmark::ClobberMemory();
+      });
+  delete &t;
+}
+
+void BM_SetField64(benchmark::State& state) {
+  alignas(8) std::array<U8, 8> buf{};
+  Hardware::EgressEditingTable& t =
+      *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
+  AsicUtils::AsicBase& base = *opaque<AsicUtils::AsicBase>(&t);
+  compare(
+      state,
+      [&](int i) {
+        base.setField64(142, static_cast<U64>(i & 0x1f));
+        benchmark::ClobberMemory();
+      },
+      [&](int i) {
+        t.remarkProfileIs(static_cast<U8>(i & 0x1f));
+        benchmark::ClobberMemory();
+      });
+  delete &t;
+}
+
+// What a hand-written address function for this memory would do: check the entry, add it to the
+// chip's base, pick the block of the instance.
+[[gnu::noinline]] bool handWrittenSchan(U32 chip, U32& address, U32& aux, U32& block,
+                                        U16 identifier, U32 entry) {
+  switch (chip) {
+    case 17:
+    case 20:
+    case 21:
+    case 23:
+    case 24:
+    case 26:
+      if (entry >= 256 || identifier >= 4) std::abort();
+      address = 0x18d0000 + entry;
+      block = 33 + 256u * identifier;
+      aux = 0;
+      return true;
+    case 27:
+    case 28:
+      if (entry >= 256 || identifier >= 4) std::abort();
+      address = 0x18d0000 + entry;
+      block = 78 + 256u * identifier;
+      aux = 0;
+      return true;
+    case 25:
+      if (entry >= 256 || identifier >= 1) std::abort();
+      address = 0x18d0000 + entry;
+      block = 27;
+      aux = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void BM_GetSchanAddress(benchmark::State& state) {
+  const AsicUtils::AsicBase& t = *opaque<AsicUtils::AsicBase>(
+      new Hardware::EgressEditingTable(Hardware::BCM88870_A0, nullptr, 0, false, 0));
+  U32 chip = *opaque(new U32(Hardware::BCM88870_A0));
+  U32 address = 0, aux = 0, block = 0;
+  compare(
+      state,
+      [&](int i) {
+        benchmark::DoNotOptimize(
+            t.getSchanAddress(address, aux, block, static_cast<U16>(i & 3), i & 0xff, 0));
+        benchmark::DoNotOptimize(address);
+        benchmark::DoNotOptimize(block);
+      },
+      [&](int i) {
+        benchmark::DoNotOptimize(
+            handWrittenSchan(chip, address, aux, block, static_cast<U16>(i & 3), i & 0xff));
+        benchmark::DoNotOptimize(address);
+        benchmark::DoNotOptimize(block);
+      });
+  delete &t;
+}
+
+void BM_StringObj(benchmark::State& state) {
+  const Pelago::String name = "EgressEditingTable";
+  compare(
+      state,
+      [&](int) {
+        auto p = Hardware::stringObj(name, Hardware::BCM88870_A0, 0);
+        benchmark::DoNotOptimize(p.get());
+      },
+      [&](int) {
+        std::shared_ptr<AsicUtils::AsicBase> p =
+            std::make_shared<Hardware::EgressEditingTable::WithStorage>(Hardware::BCM88870_A0, 0);
+        benchmark::DoNotOptimize(p.get());
+      });
+}
+
+BENCHMARK(BM_RemarkProfileIs);
+BENCHMARK(BM_RemarkProfile);
+BENCHMARK(BM_RemarkProfileVsMaskedRead);
+BENCHMARK(BM_StringFieldIs);
+BENCHMARK(BM_SetField64);
+BENCHMARK(BM_GetSchanAddress);
+BENCHMARK(BM_StringObj);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Tracing off, whatever the environment says: the handle reads it on first use.
+  setenv("CORVANE_TRACE", "", 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
