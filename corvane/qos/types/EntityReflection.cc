@@ -1,5 +1,6 @@
 #include "corvane/qos/types/EntityReflection.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -45,9 +46,10 @@ EntityTypeInfo::EntityTypeInfo(std::string name, std::string moduleName, std::st
 }
 
 const EntityAttrInfo& EntityTypeInfo::attribute(std::string_view attrName) const {
-  for (const auto& attr : attributes_) {
-    if (attr.name() == attrName) return attr;
-  }
+  const auto found =
+      std::find_if(attributes_.begin(), attributes_.end(),
+                   [&](const EntityAttrInfo& attr) { return attr.name() == attrName; });
+  if (found != attributes_.end()) return *found;
   throw Quor::UnknownNameError("no attribute named " + quoted(attrName) + " in " + quoted(name_));
 }
 
@@ -162,14 +164,14 @@ const EntityTypeInfo* EntityRegistry::findType(std::string_view qualifiedName) c
 }
 
 const EntityTypeInfo& EntityRegistry::type(std::string_view qualifiedName) const {
-  if (const EntityTypeInfo* type = findType(qualifiedName)) return *type;
+  if (const EntityTypeInfo* found = findType(qualifiedName)) return *found;
   throw Quor::UnknownNameError("no entity type named " + quoted(qualifiedName));
 }
 
 const EntityTypeInfo* EntityRegistry::typeOf(const Pelago::Node& node) const noexcept {
   std::shared_lock lock(impl_->mutex);
-  for (const auto& [name, type] : impl_->types) {
-    if (type->isInstance(node)) return type.get();
+  for (const auto& [name, entry] : impl_->types) {
+    if (entry->isInstance(node)) return entry.get();
   }
   return nullptr;
 }
@@ -177,8 +179,8 @@ const EntityTypeInfo* EntityRegistry::typeOf(const Pelago::Node& node) const noe
 std::vector<const EntityTypeInfo*> EntityRegistry::types(std::string_view moduleName) const {
   std::shared_lock lock(impl_->mutex);
   std::vector<const EntityTypeInfo*> result;
-  for (const auto& [name, type] : impl_->types) {
-    if (type->moduleName() == moduleName) result.push_back(type.get());
+  for (const auto& [name, entry] : impl_->types) {
+    if (entry->moduleName() == moduleName) result.push_back(entry.get());
   }
   return result;
 }

@@ -143,10 +143,9 @@ class SetEntityWalk final : public MemberWalk {
 
  public:
   SetEntityWalk(const E& entity, Iterator start)
-      : keepAlive_(entity.useCount() != 0 ? Pelago::Ptr<const E>(&entity) : nullptr),
-        entity_(&entity),
-        position_(start),
-        version_(entity.setVersion()) {}
+      : entity_(&entity), position_(start), version_(entity.setVersion()) {
+    if (entity.useCount() != 0) keepAlive_.reset(&entity);
+  }
 
   bool atEnd() const override {
     checkUnchanged();

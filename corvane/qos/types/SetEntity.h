@@ -124,7 +124,7 @@ class CORVANE_API SetEntity : public Pelago::Node {
   }
   static void operator delete(void* memory, std::size_t size) noexcept {
     Derived::memAllocationTracker_.released(size);
-    ::operator delete(memory, size);
+    ::operator delete(memory);
   }
   // Entities are created one at a time (they have no default constructor to fill an array).
   static void* operator new[](std::size_t) = delete;
@@ -171,8 +171,8 @@ class CORVANE_API SetEntity : public Pelago::Node {
         // An observer may drop the last handle while it learns of a removal: when handles hold
         // the entity, hold it too until the walk ends. (A node that no handle holds is owned
         // otherwise and must not be given to one.)
-        const Pelago::Ptr<const Pelago::Node> keepAlive =
-            useCount() != 0 ? Pelago::Ptr<const Pelago::Node>(this) : nullptr;
+        Pelago::Ptr<const Pelago::Node> keepAlive;
+        if (useCount() != 0) keepAlive.reset(this);
         // Drain rather than iterate: observers may delete or add members as they learn of each
         // removal, and an insertion may rehash the set under an iterator.
         while (!members_.empty()) memberDel(*members_.begin());
