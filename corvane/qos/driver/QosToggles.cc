@@ -1,0 +1,13 @@
+#include "corvane/qos/driver/QosToggles.h"
+
+#include "corvane/platform/Toggle.h"
+
+namespace Corvane {
+
+bool toggleMplsExpNwkQosNormalizationOnIngressEnabled() {
+  static const bool enabled =
+      Quor::getToggleState("MplsExpNwkQosNormalizationOnIngress", "Qos.json", true);
+  return enabled;
+}
+
+}  // namespace Corvane
