@@ -326,7 +326,7 @@ class ClassEmitter:
     # to what remains. Fields wider than 64 bits are not reachable this way.
     def set_field64(self) -> list:
         n = self.cls.name
-        out = [f"void {n}::setField64(U32 fieldId, U64 value) {{",
+        out = [f"void {n}::setField64(U32 fieldId, {self.narrow_value_param('U64 value')}) {{",
                "  const bool traced = Frame::tracing(8);",
                "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::SetField64, nullptr);",
                "  switch (fieldId) {"]
@@ -337,6 +337,13 @@ class ClassEmitter:
         out += ["    default: Frame::noSuchField(kTable, Frame::Op::SetField64);", "  }", "}"]
         return out
 
+    def narrow_value_param(self, param: str) -> str:
+        """The value parameter of setField64 and stringFieldIs: unused in a class whose fields are
+        all wider than 64 bits (every case fails)."""
+        if any(f.type not in ("Raw128", "Raw256") for f in self.cls.fields):
+            return param
+        return f"[[maybe_unused]] {param}"
+
     @staticmethod
     def setter_call(i, f) -> str:
         """The setter of field i with the narrowed value, told that tracing was asked already."""
@@ -345,7 +352,7 @@ class ClassEmitter:
 
     def string_field_is(self) -> list:
         n = self.cls.name
-        out = [f"void {n}::stringFieldIs(const Pelago::String& name, const U64& value) {{",
+        out = [f"void {n}::stringFieldIs(const Pelago::String& name, {self.narrow_value_param('const U64& value')}) {{",
                "  const bool traced = Frame::tracing(8);",
                "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::StringFieldIs, nullptr);",
                "  const std::string_view stem = name;",

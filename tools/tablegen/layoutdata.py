@@ -12,6 +12,10 @@ selectors to values, applied in order so that a later selector overrides an earl
 
 A selector is a comma-separated list of group names, chip names and chip numbers ("!" before an
 item removes its chips), optionally followed by "@" and variants ("@1", "@0,1", "@2-5").
+
+A class's instances (`scheme`) are, per chip and variant, the name of a shared scheme, a shared
+scheme with its block numbers moved ({ scheme = "etpp1", blockDelta = -1 }), or rows of their own
+({ count = 4, aux = 0, block = 64 }).
 """
 
 from __future__ import annotations
@@ -82,6 +86,7 @@ CLASS_KEYS = {"kind", "doc", "chips", "width", "entries", "variants", "address",
 FIELD_KEYS = {"name", "id", "type", "at", "hw", "overlay", "range", "doc"}
 ARRAY_KEYS = {"name", "elements", "count"}
 SCHEME_ROW_KEYS = {"aux", "block", "count", "blockStep"}
+SHIFTED_SCHEME_KEYS = {"scheme", "blockDelta"}
 SHARED_KEYS = {"chips", "groups", "schemes", "conventions"}
 CONVENTION_KEYS = {"arrayIndexZeroCheck", "spanNameChip"}
 
@@ -536,11 +541,9 @@ class _ClassLoader:
             m = _int(max_identifier[p], self.file, self.name, "maxIdentifier")
             sch = scheme[p]
             if isinstance(sch, str):
-                if sch not in shared.schemes:
-                    raise self.error("scheme", f"unknown scheme {sch!r}")
-                if c not in shared.schemes[sch]:
-                    raise self.error("scheme", f"scheme {sch!r} has no instances for {where}")
-                instances = shared.schemes[sch][c]
+                instances = self.scheme_instances(sch, c, where)
+            elif isinstance(sch, dict) and "scheme" in sch:
+                instances = self.shifted_instances(sch, c, where)
             else:
                 instances = parse_instances(sch, self.file, self.name, "scheme")
             zero = kind == "table" and c in shared.array_zero_chips
@@ -558,6 +561,26 @@ class _ClassLoader:
         self.check_fields(cls)
         self.check_names(cls)
         return cls
+
+    def scheme_instances(self, name, chip, where) -> tuple:
+        if not isinstance(name, str) or name not in self.shared.schemes:
+            raise self.error("scheme", f"unknown scheme {name!r}")
+        if chip not in self.shared.schemes[name]:
+            raise self.error("scheme", f"scheme {name!r} has no instances for {where}")
+        return self.shared.schemes[name][chip]
+
+    def shifted_instances(self, raw, chip, where) -> tuple:
+        """{scheme = "etpp1", blockDelta = -1}: the instances of a shared scheme with every block
+        number moved by blockDelta (aux unchanged)."""
+        _unknown_keys(raw, SHIFTED_SCHEME_KEYS, self.file, f"{self.name}.scheme")
+        delta = raw.get("blockDelta", 0)
+        if not isinstance(delta, int) or isinstance(delta, bool):
+            raise self.error("scheme.blockDelta", f"expected an integer, got {delta!r}")
+        instances = self.scheme_instances(raw["scheme"], chip, where)
+        shifted = tuple((aux, block + delta) for aux, block in instances)
+        if any(block < 0 or block > 0xFFFFFFFF for _, block in shifted):
+            raise self.error("scheme.blockDelta", f"moves a block of {where} out of 0..0xffffffff")
+        return shifted
 
     def load_fields(self, pairs, meta) -> list:
         raw_fields = self.raw.get("fields", [])

@@ -210,6 +210,27 @@ class ValidationTest(unittest.TestCase):
         shared = SHARED.replace('all = { aux = 0, block = 5 }', 'setA = { aux = 0, block = 5 }')
         self.check(GOOD_CLASS, "Tbl", "scheme", "has no instances for BCM88860_A0 variant 0", shared)
 
+    def test_scheme_with_moved_blocks(self):
+        # Variant 1 on set B: the shared scheme one block lower; chip 26 has rows of its own.
+        block = GOOD_CLASS.replace("width = 1", 'variants = { setA = 1, setB = 2 }\nwidth = 1').replace(
+            'scheme = "one"', 'scheme = { all = "one", "setB@1" = { scheme = "one", blockDelta = -1 }, '
+                              '"26@1" = { count = 2, aux = 3, block = 40 } }')
+        cls = load_text(block).classes[0]
+        self.assertEqual(cls.meta[(10, 0)].instances, ((0, 5),))
+        self.assertEqual(cls.meta[(17, 0)].instances, ((0, 5),))
+        self.assertEqual(cls.meta[(17, 1)].instances, ((0, 4),))
+        self.assertEqual(cls.meta[(26, 1)].instances, ((3, 40), (3, 296)))
+
+        def moved(text):
+            return GOOD_CLASS.replace('scheme = "one"', f"scheme = {text}")
+
+        self.check(moved('{ all = { scheme = "one", blockDelta = -6 } }'), "Tbl", "scheme.blockDelta",
+                   "moves a block of BCM88690_B0 variant 0 out of 0..0xffffffff")
+        self.check(moved('{ all = { scheme = "two" } }'), "Tbl", "scheme", "unknown scheme 'two'")
+        self.check(moved('{ all = { scheme = "one", blockDelta = "x" } }'), "Tbl", "scheme.blockDelta",
+                   "expected an integer")
+        self.check(moved('{ all = { scheme = "one", aux = 1 } }'), "Tbl.scheme", "aux", "unknown key")
+
     def test_duplicate_names(self):
         self.check(self.field(name='"alpha"', id=1, type='"U8"', at='"8:4"'), "Tbl",
                    "fields.alpha.name", "duplicate field name")
