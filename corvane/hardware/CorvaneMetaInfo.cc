@@ -1,5 +1,6 @@
 #include "corvane/hardware/CorvaneMetaInfo.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,7 @@ const std::unordered_map<Pelago::String, Factory>& objectMap() {
 
 }  // namespace
 
+// cppcheck-suppress passedByValue ; the host's signature takes the name by value
 std::shared_ptr<AsicUtils::AsicBase> stringObj(Pelago::String name, ChipType chipType, U8 variant) {
   const auto& objMap = objectMap();
   const auto objMapIter = objMap.find(name);
@@ -43,10 +45,10 @@ std::shared_ptr<AsicUtils::AsicBase> stringObj(Pelago::String name, ChipType chi
 }
 
 const TableEntry* findTable(std::string_view name) noexcept {
-  for (const TableEntry& entry : tableCatalogue()) {
-    if (entry.table->name == name) return &entry;
-  }
-  return nullptr;
+  const auto catalogue = tableCatalogue();
+  const auto it = std::find_if(catalogue.begin(), catalogue.end(),
+                               [name](const TableEntry& e) { return e.table->name == name; });
+  return it == catalogue.end() ? nullptr : &*it;
 }
 
 std::shared_ptr<AsicUtils::AsicBase> tryCreateTable(std::string_view name, ChipType chipType,

@@ -235,31 +235,32 @@ CORVANE_API std::string signature(const Table& t, Op op, const Field* field = nu
 [[gnu::cold]] CORVANE_API void traceSchanFailed(const Table& t, U32 chipType, U32 variant);
 [[gnu::cold]] CORVANE_API void traceConstructed(const AsicUtils::AsicBase& obj, const Table& t);
 
-[[noreturn, gnu::cold]] CORVANE_API void constructFailed(const AsicUtils::AsicBase& obj,
-                                                         const Table& t);
+[[noreturn]] [[gnu::cold]] CORVANE_API void constructFailed(const AsicUtils::AsicBase& obj,
+                                                            const Table& t);
 // The chip or the variant of the object lacks the field: "0" or "variant_ == <v>".
-[[noreturn, gnu::cold]] CORVANE_API void fieldMissing(const AsicUtils::AsicBase& obj,
-                                                      const Table& t, Op op, const Field& field);
+[[noreturn]] [[gnu::cold]] CORVANE_API void fieldMissing(const AsicUtils::AsicBase& obj,
+                                                         const Table& t, Op op, const Field& field);
 // The Len accessor of a field the object's chip and variant lack.
-[[noreturn, gnu::cold]] CORVANE_API void fieldLenMissing(const AsicUtils::AsicBase& obj,
-                                                         const Table& t, const Field& field);
-[[noreturn, gnu::cold]] CORVANE_API void bufferTooShort(const Table& t, Op op, const Field* field,
-                                                        unsigned need);
-[[noreturn, gnu::cold]] CORVANE_API void valueTooLarge(const Table& t, const Field& field, U64 max);
-[[noreturn, gnu::cold]] CORVANE_API void arrayIndexTooLarge(const Table& t, Op op,
-                                                            const ArrayField& array, U32 index);
+[[noreturn]] [[gnu::cold]] CORVANE_API void fieldLenMissing(const AsicUtils::AsicBase& obj,
+                                                            const Table& t, const Field& field);
+[[noreturn]] [[gnu::cold]] CORVANE_API void bufferTooShort(const Table& t, Op op,
+                                                           const Field* field, unsigned need);
+[[noreturn]] [[gnu::cold]] CORVANE_API void valueTooLarge(const Table& t, const Field& field,
+                                                          U64 max);
+[[noreturn]] [[gnu::cold]] CORVANE_API void arrayIndexTooLarge(const Table& t, Op op,
+                                                               const ArrayField& array, U32 index);
 // A static lookup for a chip or variant the class lacks: "0" or "variant == <v>"; with
 // `member`, the object's variant is named ("variant_ == <v>").
-[[noreturn, gnu::cold]] CORVANE_API void layoutMissing(const Table& t, Op op, U32 chipType,
-                                                       U32 variant, bool member);
+[[noreturn]] [[gnu::cold]] CORVANE_API void layoutMissing(const Table& t, Op op, U32 chipType,
+                                                          U32 variant, bool member);
 // getSchanAddress: the entry, the array index or the identifier is out of range.
-[[noreturn, gnu::cold]] CORVANE_API void entryOutOfRange(const Table& t, const Layout& l);
-[[noreturn, gnu::cold]] CORVANE_API void arrayIndexOutOfRange(const Table& t, const Layout& l);
-[[noreturn, gnu::cold]] CORVANE_API void identifierOutOfRange(const Table& t);
+[[noreturn]] [[gnu::cold]] CORVANE_API void entryOutOfRange(const Table& t, const Layout& l);
+[[noreturn]] [[gnu::cold]] CORVANE_API void arrayIndexOutOfRange(const Table& t, const Layout& l);
+[[noreturn]] [[gnu::cold]] CORVANE_API void identifierOutOfRange(const Table& t);
 // setField64 or fieldOffset of a number the class lacks, or of a field wider than 64 bits.
-[[noreturn, gnu::cold]] CORVANE_API void noSuchField(const Table& t, Op op);
+[[noreturn]] [[gnu::cold]] CORVANE_API void noSuchField(const Table& t, Op op);
 // stringFieldIs of a name the class lacks.
-[[noreturn, gnu::cold]] CORVANE_API void noSuchFieldName(const Table& t, Op op);
+[[noreturn]] [[gnu::cold]] CORVANE_API void noSuchFieldName(const Table& t, Op op);
 // ---------------------------------------------------------------------------------------------
 // Field accessors
 
@@ -289,10 +290,10 @@ inline const Placement& placementOf(const AsicUtils::AsicBase& obj, const Table&
                                     const Field& field, Op op, bool traced = tracing(8)) {
   if (traced) [[unlikely]]
     traceFieldOp(obj, t, op, &field);
-  const Placement* p = findPlacement(field, obj.chipType(), obj.variant());
-  if (p == nullptr) [[unlikely]]
-    fieldMissing(obj, t, op, field);
-  return *p;
+  if (const Placement* p = findPlacement(field, obj.chipType(), obj.variant())) [[likely]] {
+    return *p;
+  }
+  fieldMissing(obj, t, op, field);
 }
 
 // Steps 1 to 4: as above, then the buffer must hold every byte of the field.
@@ -332,6 +333,7 @@ inline T getField(const AsicUtils::AsicBase& obj, const Table& t, const Field& f
   }
 }
 
+// cppcheck-suppress constParameter ; writes the entry the object views
 inline void maskField(AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
   const Placement& p = checkedPlacement(obj, t, field, Op::Mask);
   if (p.width <= 64) {
@@ -350,10 +352,10 @@ inline bool fieldValid(const AsicUtils::AsicBase& obj, const Table& t, const Fie
 inline U16 fieldLen(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
   if (tracing(8)) [[unlikely]]
     traceFieldOp(obj, t, Op::Len, &field);
-  const Placement* p = findPlacement(field, obj.chipType(), obj.variant());
-  if (p == nullptr) [[unlikely]]
-    fieldLenMissing(obj, t, field);
-  return p->width;
+  if (const Placement* p = findPlacement(field, obj.chipType(), obj.variant())) [[likely]] {
+    return p->width;
+  }
+  fieldLenMissing(obj, t, field);
 }
 
 // Needs no buffer: metadata-only objects ask for offsets.
@@ -380,11 +382,12 @@ inline void arraySet(AsicUtils::AsicBase& obj, const Table& t, const ArrayField&
 // ---------------------------------------------------------------------------------------------
 // Per-chip metadata
 
-inline const Layout& layoutOf(const Table& t, Op op, U32 chipType, U32 variant) {
-  const Layout* l = findLayout(t, chipType, variant);
-  if (l == nullptr) [[unlikely]]
-    layoutMissing(t, op, chipType, variant, false);
-  return *l;
+// `member`: the lookup is for the object's own chip and variant, and a failure names variant_.
+inline const Layout& layoutOf(const Table& t, Op op, U32 chipType, U32 variant,
+                              bool member = false) {
+  if (const Layout* l = findLayout(t, chipType, variant)) [[likely]]
+    return *l;
+  layoutMissing(t, op, chipType, variant, member);
 }
 
 inline const Layout& tracedLayoutOf(const Table& t, Op op, U32 chipType, U32 variant) {
@@ -411,6 +414,12 @@ inline AsicUtils::EntrySpans entrySpans(const Table& t, U32 chipType, U32 varian
 
 CORVANE_API Raw8192 allFieldsMask(const Table& t, U32 chipType, U32 variant);
 
+// Base + entry for a memory table; register address + array index x stride for a register.
+constexpr U32 entryAddress(const Table& t, const Layout& l, U32 tableEntry,
+                           U16 arrayIndex) noexcept {
+  return t.isTable ? l.address + tableEntry : l.address + U32{arrayIndex} * l.addrStride;
+}
+
 // The S-channel address of an entry. Unsupported chip or variant: false, outputs untouched.
 inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& address, U32& aux,
                             U32& block, U16 identifier, U32 tableEntry, U16 arrayIndex) {
@@ -427,7 +436,7 @@ inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& addr
     entryOutOfRange(t, *l);
   if (arrayIndex >= l->arrayElements) [[unlikely]]
     arrayIndexOutOfRange(t, *l);
-  address = t.isTable ? l->address + tableEntry : l->address + U32{arrayIndex} * l->addrStride;
+  address = entryAddress(t, *l, tableEntry, arrayIndex);
   // The identifier check of hasIdentifier, on the layout already found (traced as that call).
   if (traced) [[unlikely]]
     traceHasIdentifier(t, chipType, variant, identifier);
@@ -445,15 +454,29 @@ inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& addr
   return true;
 }
 
+// The getAllFields result from its 32-bit words.
+template <class R>
+inline R fromWords(const unsigned* words) {
+  R result{};
+  for (unsigned w = 0; w < R::kWords; ++w) result.words[w] = words[w];
+  return result;
+}
+template <>
+inline U32 fromWords<U32>(const unsigned* words) {
+  return words[0];
+}
+template <>
+inline U64 fromWords<U64>(const unsigned* words) {
+  return U64{words[0]} | U64{words[1]} << 32;
+}
+
 // The entry image with every bit outside the fields cleared: U32, U64, Raw128 or Raw256 by the
 // class's largest width.
 template <class R>
 inline R getAllFields(const AsicUtils::AsicBase& obj, const Table& t) {
   if (tracing(8)) [[unlikely]]
     traceFieldOp(obj, t, Op::GetAllFields, nullptr);
-  const Layout* l = findLayout(t, obj.chipType(), obj.variant());
-  if (l == nullptr) [[unlikely]]
-    layoutMissing(t, Op::GetAllFields, obj.chipType(), obj.variant(), true);
+  const Layout* const l = &layoutOf(t, Op::GetAllFields, obj.chipType(), obj.variant(), true);
   if (obj.len() < 4u * l->width) [[unlikely]]
     bufferTooShort(t, Op::GetAllFields, nullptr, 4u * l->width);
   unsigned entry[8] = {};
@@ -463,15 +486,7 @@ inline R getAllFields(const AsicUtils::AsicBase& obj, const Table& t) {
   }
   static_assert(std::is_same_v<U32, unsigned>);
   Detail::maskBuf(entry, l->width, kept, l->width, l->allFieldsMask, l->width);
-  if constexpr (std::is_same_v<R, U32>) {
-    return kept[0];
-  } else if constexpr (std::is_same_v<R, U64>) {
-    return U64{kept[0]} | U64{kept[1]} << 32;
-  } else {
-    R result{};
-    for (unsigned w = 0; w < R::kWords; ++w) result.words[w] = kept[w];
-    return result;
-  }
+  return fromWords<R>(kept);
 }
 
 // ---------------------------------------------------------------------------------------------
