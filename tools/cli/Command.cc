@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <limits>
 
 namespace Corvane::Cli {
 namespace {
@@ -20,7 +22,86 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Edit distance with adjacent transpositions (optimal string alignment), ignoring letter case.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+          lower(a[i - 2]) == lower(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::string lowered(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = lower(c);
+  return result;
+}
+
 }  // namespace
+
+std::string didYouMean(std::string_view text, const std::vector<std::string_view>& candidates) {
+  std::string_view best;
+  std::size_t bestDistance = std::numeric_limits<std::size_t>::max();
+  for (std::string_view candidate : candidates) {
+    const std::size_t distance = editDistance(text, candidate);
+    // A likely typo: a few edits, fewer for short names.
+    const std::size_t allowed = std::clamp<std::size_t>(candidate.size() / 4, 1, 3);
+    if (distance <= allowed && distance < bestDistance) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  if (best.empty() && text.size() >= 3) {
+    // A fragment of a name: the shortest name that contains it.
+    const std::string needle = lowered(text);
+    for (std::string_view candidate : candidates) {
+      if (lowered(candidate).find(needle) != std::string::npos &&
+          (best.empty() || candidate.size() < best.size())) {
+        best = candidate;
+      }
+    }
+  }
+  return best.empty() ? std::string() : " (did you mean '" + std::string(best) + "'?)";
+}
+
+U64 parseUnsigned(std::string_view text, std::string_view what, U64 max) {
+  std::string_view digits = text;
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.remove_prefix(2);
+    base = 16;
+  }
+  U64 value = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (digits.empty() || end != digits.data() + digits.size() ||
+      (error != std::errc() && error != std::errc::result_out_of_range)) {
+    throw UsageError("bad " + std::string(what) + " '" + std::string(text) +
+                     "': expected a decimal or 0x-prefixed hexadecimal number");
+  }
+  if (error == std::errc::result_out_of_range || value > max) {
+    throw UsageError(std::string(what) + " " + std::string(text) + " is too large (at most " +
+                     std::to_string(max) + ")");
+  }
+  return value;
+}
+
+std::string hex(U64 value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
 
 CommandRegistration::CommandRegistration(std::string_view name, CommandSetup setup) {
   registry().push_back({name, setup});
@@ -44,8 +125,12 @@ Hardware::ChipType parseChip(std::string_view text) {
       if (chip == value) return chip;
     }
   }
-  throw UsageError("unknown chip '" + std::string(text) +
-                   "': give a name or number listed by 'corvane-qos chips'");
+  std::vector<std::string_view> names;
+  for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
+    names.push_back(Hardware::chipTypeName(chip));
+  }
+  throw UsageError("unknown chip '" + std::string(text) + "'" + didYouMean(text, names) +
+                   ": give a name or number listed by 'corvane-qos chips'");
 }
 
 CLI::Option* addChipOption(CLI::App& sub, std::optional<Hardware::ChipType>& chip,

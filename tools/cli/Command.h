@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "corvane/platform/ChipType.h"
+#include "corvane/platform/Types.h"
 
 namespace Corvane::Cli {
 
@@ -49,8 +50,19 @@ struct RegisteredCommand {
 std::vector<RegisteredCommand> registeredCommands();
 
 // A chip given by name (any letter case) or by number. The number must be one of the supported
-// chips. Throws UsageError naming the text otherwise.
+// chips. Throws UsageError naming the text otherwise, with the closest name as a suggestion.
 Hardware::ChipType parseChip(std::string_view text);
+
+// " (did you mean 'X'?)" for the candidate closest to `text` (ignoring letter case), or an empty
+// string when none is close enough to be a likely typo.
+std::string didYouMean(std::string_view text, const std::vector<std::string_view>& candidates);
+
+// A non-negative integer written in decimal or with a 0x prefix in hexadecimal, at most `max`.
+// `what` names the value in the message of the UsageError thrown otherwise ("instance", ...).
+U64 parseUnsigned(std::string_view text, std::string_view what, U64 max);
+
+// 0x-prefixed lower-case hexadecimal.
+std::string hex(U64 value);
 
 // Adds `--chip NAME` to a subcommand; the value is checked while parsing (exit status 2).
 CLI::Option* addChipOption(CLI::App& sub, std::optional<Hardware::ChipType>& chip,

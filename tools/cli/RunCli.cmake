@@ -1,10 +1,13 @@
 # Runs corvane-qos once and checks what it did.
-#   CLI              the program
-#   ARGS             its arguments, separated by '|'
-#   EXPECTED_STATUS  the exit status it must give
-#   EXPECTED_STDOUT  (optional) a file its standard output must equal
-#   EXPECTED_STDERR  (optional) a regular expression its standard error must match; without it,
-#                    standard error must be empty
+#   CLI                    the program
+#   ARGS                   its arguments, separated by '|'
+#   EXPECTED_STATUS        the exit status it must give
+#   EXPECTED_STDOUT        (optional) a file its standard output must equal
+#   EXPECTED_STDOUT_REGEX  (optional) a regular expression its standard output must match
+#   EXPECTED_STDERR        (optional) a regular expression its standard error must match
+#   EXPECTED_ERROR_LINE    (optional) the one line its standard error must be, after "corvane-qos: "
+# Without EXPECTED_STDERR or EXPECTED_ERROR_LINE, standard error must be empty; with
+# EXPECTED_ERROR_LINE, standard output must be empty.
 string(REPLACE "|" ";" args "${ARGS}")
 execute_process(COMMAND "${CLI}" ${args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -21,7 +24,22 @@ if(DEFINED EXPECTED_STDOUT)
     set(failed TRUE)
   endif()
 endif()
-if(DEFINED EXPECTED_STDERR)
+if(DEFINED EXPECTED_STDOUT_REGEX)
+  if(NOT out MATCHES "${EXPECTED_STDOUT_REGEX}")
+    message(SEND_ERROR "standard output does not match '${EXPECTED_STDOUT_REGEX}'; got:\n${out}")
+    set(failed TRUE)
+  endif()
+endif()
+if(DEFINED EXPECTED_ERROR_LINE)
+  if(NOT err STREQUAL "corvane-qos: ${EXPECTED_ERROR_LINE}\n")
+    message(SEND_ERROR "standard error is not the line 'corvane-qos: ${EXPECTED_ERROR_LINE}'; got:\n${err}")
+    set(failed TRUE)
+  endif()
+  if(NOT out STREQUAL "")
+    message(SEND_ERROR "unexpected standard output:\n${out}")
+    set(failed TRUE)
+  endif()
+elseif(DEFINED EXPECTED_STDERR)
   if(NOT err MATCHES "${EXPECTED_STDERR}")
     message(SEND_ERROR "standard error does not match '${EXPECTED_STDERR}'; got:\n${err}")
     set(failed TRUE)
