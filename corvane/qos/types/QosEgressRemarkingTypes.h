@@ -93,6 +93,13 @@ class CORVANE_API QosTypeFwdPlus1HwValue {
  public:
   CORVANE_BOUNDED_BYTE(QosTypeFwdPlus1HwValue, 7, 0);
   CORVANE_VALUE_TYPE(QosTypeFwdPlus1HwValue);
+
+  // The code of a forward-plus-one type on a chip revision (defined with the QoS computations,
+  // corvane/qos/driver): MPLS on a FapType 3 chip is 2 without asking; every other type is the
+  // packet-processing export library's answer. qosTypeFwdPlus1Count or beyond is a fatal
+  // assertion; an answer above 7 throws Pelago::RangeException.
+  static QosTypeFwdPlus1HwValue getQosTypeFwdPlus1HwValue(
+      const Hardware::Sand::FapRevision& fapRev, QosTypeFwdPlus1 qosTypeFwdPlus1);
 };
 
 // An egress remark profile: 0..254, and 255 as the invalid marker (the default). Every byte is
