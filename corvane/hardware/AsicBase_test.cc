@@ -85,8 +85,8 @@ TEST(AsicBaseDeathTest, DefaultOperationsStop) {
        "0"},
   };
   for (const Case& c : cases) {
-    EXPECT_DEATH(c.call(), "^" + CorvaneTest::lit(c.source) +
-                               ":[0-9]+: " + CorvaneTest::assertion(c.signature, c.expression))
+    EXPECT_DEATH(c.call(), CorvaneTest::join("^", CorvaneTest::lit(c.source), ":[0-9]+: ",
+                                             CorvaneTest::assertion(c.signature, c.expression)))
         << c.signature;
   }
 }

@@ -85,10 +85,10 @@ TEST(EgressEditingTableDeathTest, ConstructorRejectsChipAndVariant) {
   const std::string sig =
       "Hardware::EgressEditingTable::EgressEditingTable(Hardware::ChipType, U8*, U16, bool, U8)";
   EXPECT_DEATH(EgressEditingTable(Hardware::BCM88690_B0, buf, 8, false, 1),
-               "^" +
-                   lit(" chipType: BCM88690_B0 variant: 1 not in metainfo for "
-                       "EgressEditingTable!\n") +
-                   "Corvane/CorvaneMetaInfo:[0-9]+: " + assertion(sig, "0"));
+               CorvaneTest::join("^",
+                                 lit(" chipType: BCM88690_B0 variant: 1 not in metainfo for "
+                                     "EgressEditingTable!\n"),
+                                 "Corvane/CorvaneMetaInfo:[0-9]+: ", assertion(sig, "0")));
   EXPECT_DEATH(EgressEditingTable(chip(13), buf, 8, false, 0),
                lit(" chipType: 13 variant: 0 not in metainfo for EgressEditingTable!"));
   EXPECT_DEATH(EgressEditingTable(chip(29), buf, 8, false, 0), lit(" not in metainfo for "));
@@ -192,13 +192,14 @@ TEST(EgressEditingTableDeathTest, GenericAccessRejectsUnknownFields) {
       base.setField64(7, 1),
       assertion("virtual void Hardware::EgressEditingTable::setField64(U32, U64)", "false"));
   EXPECT_DEATH(base.setField64(142, 0x120), assertion(kSet, "value <= 0x1f"));
-  EXPECT_DEATH(base.stringField("remarkprofile", 0), "^" + lit("fieldName not found.\n"));
+  EXPECT_DEATH(base.stringField("remarkprofile", 0),
+               CorvaneTest::join("^", lit("fieldName not found.\n")));
   EXPECT_DEATH(base.stringField("", 0), lit("fieldName not found."));
   EXPECT_DEATH(base.stringFieldIs("REMARK_PROFILE", 1),
-               "^" + lit("fieldName not found or is const.\n") + ".*" +
-                   assertion("virtual void Hardware::EgressEditingTable::stringFieldIs(const "
-                             "String&, const U64&)",
-                             "false"));
+               CorvaneTest::join("^", lit("fieldName not found or is const.\n"), ".*",
+                                 assertion("virtual void Hardware::EgressEditingTable::"
+                                           "stringFieldIs(const String&, const U64&)",
+                                           "false")));
 }
 
 TEST(EgressEditingTableTest, SchanAddressPerChipAndInstance) {

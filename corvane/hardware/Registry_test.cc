@@ -40,9 +40,9 @@ TEST(RegistryDeathTest, UnknownNamesStop) {
       "Hardware::ChipType, U8)";
   for (const std::string name : {"egresseditingtable", "", "EgressEditingTable "}) {
     EXPECT_DEATH(Hardware::stringObj(name, Hardware::BCM88870_A0, 0),
-                 "^" + lit("invalid name given: " + name + "\n") +
-                     "Corvane/CorvaneMetaInfo:[0-9]+: " +
-                     CorvaneTest::assertion(sig, "objMapIter != objMap.end()"))
+                 CorvaneTest::join("^", lit(CorvaneTest::join("invalid name given: ", name, "\n")),
+                                   "Corvane/CorvaneMetaInfo:[0-9]+: ",
+                                   CorvaneTest::assertion(sig, "objMapIter != objMap.end()")))
         << name;
   }
 }

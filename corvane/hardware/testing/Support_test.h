@@ -20,9 +20,18 @@ inline std::string lit(std::string_view text) {
   return out;
 }
 
+// The pieces joined into one pattern. (Appending, not operator+ chains, which GCC 12 at -O3
+// flags with a false -Wrestrict.)
+template <class... Pieces>
+std::string join(const Pieces&... pieces) {
+  std::string out;
+  (out.append(std::string_view(pieces)), ...);
+  return out;
+}
+
 // The fatal-assertion line for an expression and a signature.
 inline std::string assertion(std::string_view signature, std::string_view expression) {
-  return lit(std::string(signature) + ": Assertion '" + std::string(expression) + "' failed.");
+  return lit(join(signature, ": Assertion '", expression, "' failed."));
 }
 
 // Records trace lines while alive, with the given configuration.

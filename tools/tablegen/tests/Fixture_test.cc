@@ -218,8 +218,10 @@ TEST(FixtureCamDeathTest, AFieldOfOneVariantNamesThatVariant) {
   EXPECT_DEATH(v0.onlyVariant1Offset(),
                assertion("U16 Hardware::FxCam::onlyVariant1Offset() const", "variant_ == 1"));
   EXPECT_DEATH(a.onlyVariant1Is(1), assertion(set, "0"));
-  EXPECT_DEATH(v0.onlyVariant1Len(),
-               "^" + lit(" chipType: BCM88870_A0 variant: 0 does not have field ONLY_VARIANT_1\n"));
+  EXPECT_DEATH(
+      v0.onlyVariant1Len(),
+      CorvaneTest::join(
+          "^", lit(" chipType: BCM88870_A0 variant: 0 does not have field ONLY_VARIANT_1\n")));
   EXPECT_DEATH(a.onlyVariant1Len(),
                lit(" chipType: BCM88690_B0 variant: 0 does not have field ONLY_VARIANT_1"));
 }
@@ -242,8 +244,9 @@ TEST(FixtureCamTest, IndexedAccessReachesTheElements) {
 TEST(FixtureCamDeathTest, IndexedAccessChecksIndexAndElement) {
   std::array<U8, 16> buf{};
   FxCam b(BCM88860_A0, buf.data(), 16, false, 0);
-  EXPECT_DEATH(b.tc(16), "^" + lit("Array index 16 out of range for tc\n") + ".*" +
-                             assertion("U8 Hardware::FxCam::tc(U32) const", "index < 16"));
+  EXPECT_DEATH(b.tc(16),
+               CorvaneTest::join("^", lit("Array index 16 out of range for tc\n"), ".*",
+                                 assertion("U8 Hardware::FxCam::tc(U32) const", "index < 16")));
   EXPECT_DEATH(b.tcIs(16, 0), lit("Array index 16 out of range for tcIs"));
   EXPECT_DEATH(b.tcIs(0xffffffff, 0), lit("Array index 4294967295 out of range for tcIs"));
   // On set A only element 0 exists: element 3 fails its chip test.
