@@ -188,9 +188,9 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
             << ", as read\n"
             << "named forward-plus-one rewrite: " << (options.namedFwdPlus1Rewrite ? "on" : "off")
             << "\n\n"
-            << "Initial network-QoS selection per key (member names without their type prefix);\n"
-            << "SELECT, CODE, OFFSET go to " << Select::kTable.name << ", the +1 columns to "
-            << SelectPlus1::kTable.name << ".\n\n";
+            << "Initial network-QoS selection per key (member names without their type prefix):\n"
+            << "SELECT, CODE and OFFSET place the key in " << Select::kTable.name << ",\n"
+            << "SELECT+1, CODE+1 and OFFSET+1 in " << SelectPlus1::kTable.name << ".\n\n";
   TextTable table({{"INDEX", TextTable::Align::right},
                    {"FWD LAYER", TextTable::Align::left},
                    {"FWD+1 LAYER", TextTable::Align::left},
