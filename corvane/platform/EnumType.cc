@@ -1,5 +1,7 @@
 #include "corvane/platform/EnumType.h"
 
+#include "corvane/platform/RangeException.h"
+
 #include <stdexcept>
 
 namespace Quor {
@@ -53,7 +55,8 @@ void EnumType<U>::sequenceToValue(CharRange& range, U& value) const {
   const auto isNameChar = [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
   };
-  if (rest.empty() || !isNameChar(rest.front())) {
+  // Member names start with a letter or '_': a number here is a syntax error, not a bad name.
+  if (rest.empty() || !isNameChar(rest.front()) || (rest.front() >= '0' && rest.front() <= '9')) {
     range.failAt(start, expected);
   }
   const std::string_view name = range.readIdentifier();
@@ -61,7 +64,11 @@ void EnumType<U>::sequenceToValue(CharRange& range, U& value) const {
     value = *found;
     return;
   }
-  range.failAt(start, expected);
+  // A well-formed name that names no member is a value out of the enumeration's range, not a
+  // syntax error: callers inside a record see it re-raised with the attribute's name.
+  Pelago::RangeException::throwException("at " + std::to_string(start) + ": '" +
+                                         std::string(name) + "' is not a " +
+                                         std::string(typeName_) + " member name");
 }
 
 template <class U>

@@ -41,8 +41,10 @@
 //    is routedTosRewriteGlobal, value 9); an ordinal past the last name throws std::out_of_range.
 //  * XInstance(name) with a name that is not a member throws std::invalid_argument
 //    ("'foo' is not a member name of QosIntMapId").
-//  * sequenceToValue on text that is not a member name throws Quor::ParseError
-//    ("at 0: expected a QosIntMapId member name, found 'foo'").
+//  * sequenceToValue on a name that is not a member throws Pelago::RangeException
+//    ("at 0: 'foo' is not a QosIntMapId member name"), so that a record decoder re-raises it
+//    with the attribute's name like any other out-of-range value; text that is not a name at all
+//    throws Quor::ParseError ("at 0: expected a QosIntMapId member name, found '9'").
 
 #include <array>
 #include <cstddef>
@@ -86,7 +88,8 @@ class CORVANE_API EnumType {
   U instance(unsigned ordinal) const;
   // The value of the member with that name; std::invalid_argument for an unknown name.
   U instance(std::string_view name) const;
-  // Reads a member name from range into value; ParseError for anything else.
+  // Reads a member name from range into value: RangeException for a name that is not a
+  // member, ParseError for text that is not a name.
   void sequenceToValue(CharRange& range, U& value) const;
   // Writes stringValue(value).
   std::ostream& print(std::ostream& os, U value) const;

@@ -90,14 +90,15 @@ TEST(EnumType, SequenceToValueReadsOneNameOrRefuses) {
 
   struct Case {
     const char* text;
+    bool isName;  // a well-formed name that is no member: a range error, not a syntax error
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"foo", "at 0: expected a MapId member name, found 'foo'"},
-      {"  mapIdpcpdei", "at 2: expected a MapId member name, found 'mapIdpcpdei'"},
-      {"", "at 0: expected a MapId member name, found end of text"},
-      {"\"mapIdPcpDei\"", "at 0: expected a MapId member name, found '\"'"},
-      {"9", "at 0: expected a MapId member name, found '9'"},
+      {"foo", true, "at 0: 'foo' is not a MapId member name"},
+      {"  mapIdpcpdei", true, "at 2: 'mapIdpcpdei' is not a MapId member name"},
+      {"", false, "at 0: expected a MapId member name, found end of text"},
+      {"\"mapIdPcpDei\"", false, "at 0: expected a MapId member name, found '\"'"},
+      {"9", false, "at 0: expected a MapId member name, found '9'"},
   };
   for (const auto& c : cases) {
     Quor::CharRange bad(c.text);
@@ -105,7 +106,11 @@ TEST(EnumType, SequenceToValueReadsOneNameOrRefuses) {
     try {
       sequenceToValue(bad, value);
       ADD_FAILURE() << "parsed: " << c.text;
+    } catch (const Pelago::RangeException& e) {
+      EXPECT_TRUE(c.isName) << c.text;
+      EXPECT_STREQ(e.what(), c.message);
     } catch (const Quor::ParseError& e) {
+      EXPECT_FALSE(c.isName) << c.text;
       EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_EQ(value, mapIdCount) << "a failed parse leaves the value alone";

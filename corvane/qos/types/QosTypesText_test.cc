@@ -189,14 +189,17 @@ struct DecodingErrorCase {
 TEST(QosTypesText, DecodingErrorsNameWhatFailed) {
   const DecodingErrorCase cases[] = {
       // Unknown member names, alone and inside a record.
-      {"Corvane::QosVarType", "qosVarTypeFoo", Failure::parse,
-       "at 0: expected a QosVarType member name, found 'qosVarTypeFoo'"},
+      {"Corvane::QosVarType", "qosVarTypeFoo", Failure::range,
+       "at 0: 'qosVarTypeFoo' is not a QosVarType member name"},
       {"Corvane::InitialNwkQosSelectKey",
        "Corvane::InitialNwkQosSelectKey(fwdLyrQosVarType=qosVarTypeMplsTc, "
        "fwdPlus1LyrQosVarType=ingressNwkQosValid, ingressNwkQosValid=ingressNwkQosValid)",
-       Failure::parse, "at 89: fwdPlus1LyrQosVarType: expected a QosVarType member name"},
-      {"Corvane::FfcInstructions::Type", "ffc2", Failure::parse,
-       "at 0: expected a Type member name, found 'ffc2'"},
+       Failure::range,
+       "fwdPlus1LyrQosVarType: at 89: 'ingressNwkQosValid' is not a QosVarType member name"},
+      {"Corvane::FfcInstructions::Type", "ffc2", Failure::range,
+       "at 0: 'ffc2' is not a Type member name"},
+      {"Corvane::QosVarType", "7", Failure::parse,
+       "at 0: expected a QosVarType member name, found '7'"},
       // Values out of range name the attribute; bounded types give their own text.
       {"Corvane::PphFai", "16", Failure::range,
        "value: Corvane::PphFai::value < Corvane::PphFai::min or > Corvane::PphFai::max not "
