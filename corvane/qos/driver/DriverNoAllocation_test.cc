@@ -1,0 +1,79 @@
+// After the factory has made a revision's driver, the driver's operations and the forward-plus-one
+// value allocate nothing: counted with a replaced global operator new.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "corvane/qos/driver/QosEgressRemarkingDriver.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Corvane;
+
+TEST(DriverNoAllocationTest, OperationsAfterTheFactorysFirstCallDoNotAllocate) {
+  const long start = allocations.load();
+  const auto driver =
+      QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(Hardware::Sand::FapRevMajor(9001));
+  EXPECT_GT(allocations.load(), start);  // the driver, and the cache entry
+  // One-time initialisations of the process: the feature toggle's read (it may read the toggle
+  // file) and the reflection descriptor's look-up.
+  driver->initialNwkQosSelect({qosVarTypeMplsTc, qosVarTypePcpDei, ingressNwkQosValid});
+  (void)driver->typeData();
+
+  const long before = allocations.load();
+  unsigned sum = 0;
+  for (unsigned f = 0; f < qosVarTypeCount; ++f) {
+    for (unsigned p = 0; p < qosVarTypeCount; ++p) {
+      for (unsigned v = 0; v < ingressNwkQosValidCount; ++v) {
+        const InitialNwkQosSelectKey key(static_cast<QosVarType>(f), static_cast<QosVarType>(p),
+                                         static_cast<IngressNwkQosValid>(v));
+        const auto again = QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(
+            Hardware::Sand::FapRevMajor(9001));
+        sum += again->hwInitialNwkQosSelectValue(again->initialNwkQosSelect(key));
+        sum += driver->hwInitialNwkQosSelectValue(driver->initialNwkQosSelectPlus1(key, true));
+        sum += driver->hwInitialNwkQosSelectValue(driver->initialNwkQosSelectPlus1(key, false));
+        sum += driver->initialNwkQosSelectIndex(key) + driver->initialNwkQosSelectPlus1Index(key);
+        sum += driver->initialNwkQosSelectOffset(key) + driver->initialNwkQosSelectPlus1Offset(key);
+      }
+    }
+  }
+  Raw128 vector{};
+  for (U8 layer = 0; layer < 32; ++layer) {
+    vector = driver->updatedEtppACfgMapFwdLayerTypeVector(vector, layer, layer);
+  }
+  sum += vector.words[1];
+  for (unsigned type = 0; type < qosTypeFwdPlus1Count; ++type) {
+    for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
+      sum += QosTypeFwdPlus1HwValue::getQosTypeFwdPlus1HwValue(Hardware::Sand::FapRevision(chip),
+                                                               static_cast<QosTypeFwdPlus1>(type))
+                 .value();
+    }
+  }
+  sum += driver->typeData().name().size();
+  EXPECT_EQ(allocations.load(), before);
+  EXPECT_NE(sum, 0u);
+}
+
+TEST(DriverNoAllocationTest, TheCounterSeesAllocations) {
+  const long before = allocations.load();
+  const auto driver =
+      QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(Hardware::Sand::FapRevMajor(9002));
+  EXPECT_GT(allocations.load(), before);
+}
+
+}  // namespace
