@@ -122,6 +122,8 @@ class CORVANE_API CorvaneEgressRemarkingDriver final : public QosEgressRemarking
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size) noexcept;
   static void* operator new[](std::size_t) = delete;
+  // Each class counts its own objects.
+  // cppcheck-suppress duplInheritedMember
   static AllocationTracker memAllocationTracker_;
 };
 
