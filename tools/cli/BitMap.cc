@@ -21,7 +21,7 @@ void drawBitMap(std::ostream& os, unsigned words, const std::vector<PlacedField>
     std::size_t lane = 0;
     while (lane < laneEnd.size() && laneEnd[lane] > fields[i].offset) ++lane;
     if (lane == laneEnd.size()) laneEnd.push_back(0);
-    laneEnd[lane] = unsigned{fields[i].offset} + fields[i].width;
+    laneEnd[lane] = static_cast<unsigned>(fields[i].offset) + fields[i].width;
     laneOf[i] = lane;
   }
 

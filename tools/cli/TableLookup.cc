@@ -311,7 +311,7 @@ std::vector<U32> parseImage(const TableOnChip& t, const std::vector<std::string>
 }
 
 void loadImage(const TableOnChip& t, const std::vector<U32>& words) {
-  AsicUtils::AsicBase& object = *t.object;
+  const AsicUtils::AsicBase& object = *t.object;
   if (4 * words.size() > object.len()) throw std::logic_error("image larger than the entry");
   for (std::size_t w = 0; w < words.size(); ++w) {
     Detail::insertBits(object.buf(), 32 * w, 32, words[w]);
