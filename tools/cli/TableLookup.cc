@@ -236,8 +236,18 @@ void checkFits(const PlacedField& f, const Value& value) {
   }
 }
 
+// The object's own answer, before an operation that would stop the process on a field the chip
+// and variant lack.
+void requireValid(const TableOnChip& t, const PlacedField& f) {
+  if (!t.object->isFieldValid(f.field->id) || t.object->fieldWidth(f.field->id) != f.width) {
+    throw std::logic_error("the catalogue and " + t.describe() + " disagree on field " +
+                           std::string(f.field->name));
+  }
+}
+
 void writeField(const TableOnChip& t, const PlacedField& f, const Value& value) {
   checkFits(f, value);
+  requireValid(t, f);
   AsicUtils::AsicBase& object = *t.object;
   if (!Frame::isWide(f.field->type)) {
     object.stringFieldIs(std::string(f.field->name), *valueU64(value));
@@ -252,6 +262,7 @@ void writeField(const TableOnChip& t, const PlacedField& f, const Value& value) 
 }
 
 Value readField(const TableOnChip& t, const PlacedField& f) {
+  requireValid(t, f);
   const std::string name(f.field->name);
   Value value{};
   const U16 words64 = f.field->type == Frame::ValueType::Raw128   ? 2
