@@ -16,6 +16,7 @@
 #include "corvane/platform/Node.h"
 #include "corvane/platform/Publisher.h"
 #include "corvane/platform/RangeException.h"
+#include "corvane/platform/SandPPExport.h"
 #include "corvane/platform/Toggle.h"
 #include "corvane/platform/Trace.h"
 #include "corvane/platform/Types.h"
@@ -28,3 +29,7 @@
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
+
+// Computations of hardware encodings from the model.
+#include "corvane/qos/driver/QosEgressRemarkingDriver.h"
+#include "corvane/qos/driver/QosToggles.h"

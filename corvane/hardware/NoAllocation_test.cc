@@ -4,23 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/platform/testing/CountingOperatorNew.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -32,7 +19,7 @@ TEST(NoAllocationTest, AccessorsAndAddressLookupsDoNotAllocate) {
   // Construction of the trace handle is a first-use allocation; make it happen before counting.
   t.remarkProfileIs(1);
 
-  const long before = allocations.load();
+  const long before = Corvane::Testing::allocationCount();
   U64 sum = 0;
   for (U8 v = 0; v < 32; ++v) {
     t.remarkProfileIs(v);
@@ -51,14 +38,14 @@ TEST(NoAllocationTest, AccessorsAndAddressLookupsDoNotAllocate) {
     sum += Hardware::EgressEditingTable::getSchanAddress(13, 0, address, aux, block, 0, 0, 0);
     sum += address + block + t.entries() + t.fieldCount() + t.instanceCount();
   }
-  EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(Corvane::Testing::allocationCount(), before);
   EXPECT_NE(sum, 0u);
 }
 
 TEST(NoAllocationTest, TheCounterSeesAllocations) {
-  const long before = allocations.load();
+  const long before = Corvane::Testing::allocationCount();
   auto obj = Hardware::stringObj("EgressEditingTable", Hardware::BCM88870_A0, 0);
-  EXPECT_GT(allocations.load(), before);
+  EXPECT_GT(Corvane::Testing::allocationCount(), before);
 }
 
 }  // namespace

@@ -3,39 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
+#include "corvane/platform/testing/CountingOperatorNew.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace Corvane;
 
 TEST(DriverNoAllocationTest, OperationsAfterTheFactorysFirstCallDoNotAllocate) {
-  const long start = allocations.load();
+  const long start = Corvane::Testing::allocationCount();
   const auto driver =
       QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(Hardware::Sand::FapRevMajor(9001));
-  EXPECT_GT(allocations.load(), start);  // the driver, and the cache entry
+  EXPECT_GT(Corvane::Testing::allocationCount(), start);  // the driver, and the cache entry
   // One-time initialisations of the process: the feature toggle's read (it may read the toggle
   // file) and the reflection descriptor's look-up.
   driver->initialNwkQosSelect({qosVarTypeMplsTc, qosVarTypePcpDei, ingressNwkQosValid});
   (void)driver->typeData();
 
-  const long before = allocations.load();
+  const long before = Corvane::Testing::allocationCount();
   unsigned sum = 0;
   for (unsigned f = 0; f < qosVarTypeCount; ++f) {
     for (unsigned p = 0; p < qosVarTypeCount; ++p) {
@@ -65,15 +52,15 @@ TEST(DriverNoAllocationTest, OperationsAfterTheFactorysFirstCallDoNotAllocate) {
     }
   }
   sum += driver->typeData().name().size();
-  EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(Corvane::Testing::allocationCount(), before);
   EXPECT_NE(sum, 0u);
 }
 
 TEST(DriverNoAllocationTest, TheCounterSeesAllocations) {
-  const long before = allocations.load();
+  const long before = Corvane::Testing::allocationCount();
   const auto driver =
       QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(Hardware::Sand::FapRevMajor(9002));
-  EXPECT_GT(allocations.load(), before);
+  EXPECT_GT(Corvane::Testing::allocationCount(), before);
 }
 
 }  // namespace
