@@ -22,37 +22,14 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/Compare.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 
 namespace {
 
 using namespace Corvane;
-using Clock = std::chrono::steady_clock;
 constexpr int kBatch = 64;
-
-template <class Subject, class Baseline>
-void compare(benchmark::State& state, Subject subject, Baseline baseline) {
-  double subjectSum = 0, baselineSum = 0;
-  double subjectMin = 1e300, baselineMin = 1e300;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) baseline(i);
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) subject(i);
-    auto t2 = Clock::now();
-    const double b = std::chrono::duration<double, std::nano>(t1 - t0).count();
-    const double s = std::chrono::duration<double, std::nano>(t2 - t1).count();
-    baselineSum += b;
-    subjectSum += s;
-    baselineMin = std::min(baselineMin, b);
-    subjectMin = std::min(subjectMin, s);
-  }
-  state.counters["subject_ns"] = subjectMin / kBatch;
-  state.counters["baseline_ns"] = baselineMin / kBatch;
-  state.counters["ratio"] = subjectMin / baselineMin;
-  state.counters["mean_ratio"] = subjectSum / baselineSum;
-}
 
 std::vector<InitialNwkQosSelectKey> validKeys() {
   std::vector<InitialNwkQosSelectKey> keys;
@@ -99,7 +76,7 @@ void BM_FinishedSelectImages(benchmark::State& state) {
 
   const QosEgressRemarkingDriver* d = driver.get();
   benchmark::DoNotOptimize(d);
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int) {
         Raw256 select{}, plus1{};
@@ -132,7 +109,7 @@ BENCHMARK(BM_FinishedSelectImages)->Arg(0)->Arg(1)->ArgName("named");
 void BM_FactoryCacheHit(benchmark::State& state) {
   Hardware::Sand::FapRevMajor revision(1);
   const auto held = QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(revision);
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int) {
         benchmark::DoNotOptimize(revision);

@@ -18,41 +18,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/Compare.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kBatch = 4096;
-
-// Runs `subject` and `baseline` kBatch times each per benchmark iteration, alternating, and
-// reports their times per call and the ratio. The per-call times are the fastest batch of each:
-// on a shared machine a preempted batch only ever looks slower, so the minimum is the estimate
-// least disturbed by other load (the means are reported beside them).
-template <class Subject, class Baseline>
-void compare(benchmark::State& state, Subject subject, Baseline baseline) {
-  double subjectSum = 0, baselineSum = 0;
-  double subjectMin = 1e300, baselineMin = 1e300;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) baseline(i);
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) subject(i);
-    auto t2 = Clock::now();
-    const double b = std::chrono::duration<double, std::nano>(t1 - t0).count();
-    const double s = std::chrono::duration<double, std::nano>(t2 - t1).count();
-    baselineSum += b;
-    subjectSum += s;
-    baselineMin = std::min(baselineMin, b);
-    subjectMin = std::min(subjectMin, s);
-  }
-  const double calls = static_cast<double>(state.iterations()) * kBatch;
-  state.counters["subject_ns"] = subjectMin / kBatch;
-  state.counters["baseline_ns"] = baselineMin / kBatch;
-  state.counters["ratio"] = subjectMin / baselineMin;
-  state.counters["mean_ratio"] = subjectSum / baselineSum;
-  state.counters["mean_subject_ns"] = subjectSum / calls;
-}
 
 // Keeps the compiler from seeing through an object or value.
 template <class T>
@@ -67,7 +38,7 @@ void BM_RemarkProfileIs(benchmark::State& state) {
   Hardware::EgressEditingTable& t =
       *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
   U8* b = opaque(base.data());
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int i) {
         t.remarkProfileIs(static_cast<U8>(i & 0x1f));
@@ -87,7 +58,7 @@ void BM_RemarkProfile(benchmark::State& state) {
   const Hardware::EgressEditingTable& t =
       *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
   U8* b = opaque(base.data());
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int) {
         benchmark::DoNotOptimize(t.remarkProfile());
@@ -107,7 +78,7 @@ void BM_RemarkProfileVsMaskedRead(benchmark::State& state) {
   const Hardware::EgressEditingTable& t =
       *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
   const U8* b = opaque(base.data());
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int) {
         benchmark::DoNotOptimize(t.remarkProfile());
@@ -126,7 +97,7 @@ void BM_StringFieldIs(benchmark::State& state) {
       *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
   AsicUtils::AsicBase& base = *opaque<AsicUtils::AsicBase>(&t);
   const Pelago::String name = "remarkProfile";
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int i) {
         base.stringFieldIs(name, static_cast<U64>(i & 0x1f));
@@ -144,7 +115,7 @@ void BM_SetField64(benchmark::State& state) {
   Hardware::EgressEditingTable& t =
       *opaque(new Hardware::EgressEditingTable(Hardware::BCM88870_A0, buf.data(), 8, false, 0));
   AsicUtils::AsicBase& base = *opaque<AsicUtils::AsicBase>(&t);
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int i) {
         base.setField64(142, static_cast<U64>(i & 0x1f));
@@ -196,7 +167,7 @@ void BM_GetSchanAddress(benchmark::State& state) {
       new Hardware::EgressEditingTable(Hardware::BCM88870_A0, nullptr, 0, false, 0));
   U32 chip = *opaque(new U32(Hardware::BCM88870_A0));
   U32 address = 0, aux = 0, block = 0;
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int i) {
         benchmark::DoNotOptimize(
@@ -215,7 +186,7 @@ void BM_GetSchanAddress(benchmark::State& state) {
 
 void BM_StringObj(benchmark::State& state) {
   const Pelago::String name = "EgressEditingTable";
-  compare(
+  Corvane::Bench::compare<kBatch>(
       state,
       [&](int) {
         auto p = Hardware::stringObj(name, Hardware::BCM88870_A0, 0);
