@@ -1,4 +1,5 @@
 #include "corvane/platform/AttrText.h"
+#include "corvane/platform/testing/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,22 +77,8 @@ Outer sampleOuter() {
   return o;
 }
 
-// The text of the range error that f raises, or "no error".
-template <class F>
-std::string rangeErrorOf(F f) {
-  try {
-    f();
-  } catch (const Pelago::RangeException& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
-template <class T>
-void expectRoundTrip(const T& value, const std::string& text) {
-  EXPECT_EQ(Quor::valueToStrep(value), text);
-  EXPECT_EQ(Quor::strepToValue<T>(text), value) << text;
-}
+using Corvane::Testing::expectRoundTrip;
+using Corvane::Testing::rangeErrorOf;
 
 TEST(AttrText, PrimitivesEncodeAndDecodeBack) {
   expectRoundTrip<U8>(0, "0");

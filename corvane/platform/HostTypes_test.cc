@@ -1,4 +1,5 @@
 #include "corvane/platform/HostTypes.h"
+#include "corvane/platform/testing/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +9,8 @@
 
 namespace {
 
-template <class F>
-std::string rangeErrorOf(F f) {
-  try {
-    f();
-  } catch (const Pelago::RangeException& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
-template <class T>
-void expectRoundTrip(const T& value, const std::string& text) {
-  EXPECT_EQ(Quor::valueToStrep(value), text);
-  EXPECT_EQ(Quor::strepToValue<T>(text), value) << text;
-  if constexpr (!std::is_enum_v<T>) {
-    EXPECT_EQ(T::strepToValue(text), value) << text;
-    EXPECT_TRUE(T::isEq(&value, &value));
-  }
-}
+using Corvane::Testing::expectRoundTrip;
+using Corvane::Testing::rangeErrorOf;
 
 TEST(HostTypes, TextFormsRoundTrip) {
   expectRoundTrip(Hardware::Sand::FapRevision(Hardware::BCM88690_B0), "BCM88690_B0");
