@@ -27,6 +27,8 @@ from collections import defaultdict
 from dataclasses import dataclass
 from pathlib import Path
 
+import members
+
 VALUE_TYPES = {"U8": 8, "U16": 16, "U32": 32, "U64": 64, "Raw128": 128, "Raw256": 256}
 KINDS = ("table", "register")
 MAX_CHIP = 28
@@ -43,43 +45,6 @@ CPP_KEYWORDS = frozenset(
     "reinterpret_cast requires return short signed sizeof static static_assert static_cast "
     "struct switch template this thread_local throw true try typedef typeid typename union "
     "unsigned using virtual void volatile wchar_t while xor xor_eq".split())
-
-# Members every generated class declares itself: (name, parameter count, const or static).
-# A field accessor may share a name with one of them only through a different parameter count.
-CLASS_MEMBERS = {
-    "common": [
-        ("width", 0, "const"), ("width", 2, "static"), ("arrayElements", 0, "const"),
-        ("arrayElements", 2, "static"), ("fieldCount", 0, "const"), ("fieldCount", 2, "static"),
-        ("instanceCount", 0, "const"), ("instanceCount", 2, "static"),
-        ("hasIdentifier", 1, "const"), ("hasIdentifier", 3, "static"),
-        ("allFieldsMask", 0, "const"), ("allFieldsMask", 2, "static"),
-        ("chipTypeVariantValid", 2, "static"), ("isTable", 0, "const"),
-        ("getSchanAddress", 6, "const"), ("getSchanAddress", 8, "static"),
-        ("getAllFields", 0, "const"), ("setField64", 2, ""), ("stringField", 2, "const"),
-        ("stringFieldIs", 2, ""), ("fieldWidth", 1, "const"), ("fieldOffset", 1, "const"),
-        ("isFieldValid", 1, "const"), ("handleBuf", 5, ""),
-    ],
-    "table": [
-        ("entries", 0, "const"), ("entries", 2, "static"), ("tableWidth", 2, "static"),
-        ("index_min", 0, "const"), ("index_min", 2, "static"), ("arrayIndex_min", 0, "const"),
-        ("arrayIndex_min", 2, "static"), ("entrySpans", 0, "const"), ("entrySpans", 2, "static"),
-        ("tableVariantCount", 0, "const"), ("tableVariantCount", 1, "static"),
-        ("isPrimary", 0, "const"),
-    ],
-    "register": [
-        ("regWidth", 2, "static"), ("addrStride", 0, "const"), ("addrStride", 2, "static"),
-        ("maxIdentifier", 0, "const"), ("maxIdentifier", 2, "static"),
-    ],
-}
-# Names of the base classes that a generated class does not redeclare: a field accessor of that
-# name would hide them, so none may take it.
-BASE_ONLY = {
-    "common": {"sdkDefinedId", "hasInstance", "compareTo", "hasMultipleMem", "groupId",
-               "numGroups", "groupInfo", "memInfo", "buf", "chipType", "variant", "len",
-               "kTable", "kStorageBytes", "WithStorage"},
-    "table": {"maxIdentifier"},
-    "register": {"entries", "entrySpans", "tableVariantCount"},
-}
 
 CLASS_KEYS = {"kind", "doc", "chips", "width", "entries", "variants", "address", "scheme",
               "arrayElements", "addrStride", "maxIdentifier", "storage", "fields", "arrays"}
@@ -292,11 +257,11 @@ def load_shared(path: Path, shown: str) -> Shared:
         if not isinstance(graw, dict):
             raise DataError(shown, where, "chips", "expected a table with 'chips' (and 'mask')")
         _unknown_keys(graw, {"chips", "mask"}, shown, where)
-        members = graw.get("chips")
-        if not isinstance(members, list) or not members:
+        items = graw.get("chips")
+        if not isinstance(items, list) or not items:
             raise DataError(shown, where, "chips", "expected a list of chips and groups")
         chips_of = set()
-        for item in members:
+        for item in items:
             if isinstance(item, int) and not isinstance(item, bool):
                 if item not in seen_values:
                     raise DataError(shown, where, "chips", f"unknown chip type {item}")
@@ -726,33 +691,28 @@ class _ClassLoader:
         hide a member of the base classes. Two members of one name and parameter count may
         coexist only as a const and a non-const one (the CAM rule: profileMask() sets the bits of
         profile, profileMask() const reads the field profileMask)."""
-        kinds = ("common", cls.kind)
-        members = defaultdict(list)
-        for k in kinds:
-            for name, arity, qual in CLASS_MEMBERS[k]:
-                members[(name, arity)].append((qual, f"{name}(), a member of every {cls.kind} class"))
-        base_only = set().union(*(BASE_ONLY[k] for k in kinds)) | {cls.name}
+        declared = defaultdict(list)
+        for m in members.generic(cls.kind):
+            declared[(m.name, len(m.params))].append(
+                (m.qual, f"{m.name}(), a member of every {cls.kind} class"))
+        base_only = members.BASE_ONLY_COMMON | members.BASE_ONLY[cls.kind] | {cls.name}
 
-        def add(name, arity, qual, what, label):
+        def add(m: members.Member, stem: str, label: str):
+            name = members.expand(m.name, stem=stem, Stem=capitalised(stem))
+            arity, what = len(m.params), members.ROLE[m.op]
             if name in base_only:
                 raise self.error(label, f"{what} {name}() would hide a member of the base class")
-            for other_qual, other in members[(name, arity)]:
-                if {qual, other_qual} != {"const", ""}:
+            for other_qual, other in declared[(name, arity)]:
+                if {m.qual, other_qual} != {"const", ""}:
                     raise self.error(label, f"{what} {name}() clashes with {other}")
-            members[(name, arity)].append((qual, f"{what} of {label}"))
+            declared[(name, arity)].append((m.qual, f"{what} of {label}"))
 
         for f in cls.fields:
-            label = f"fields.{f.name}"
-            add(f.name + "Is", 1, "", "the setter", label)
-            add(f.name, 0, "const", "the getter", label)
-            add(f.name + "Mask", 0, "", "the mask setter", label)
-            add("is" + capitalised(f.name) + "Valid", 0, "const", "the validity predicate", label)
-            add(f.name + "Len", 0, "const", "the width accessor", label)
-            add(f.name + "Offset", 0, "const", "the offset accessor", label)
+            for m in members.FIELD:
+                add(m, f.name, f"fields.{f.name}")
         for a in cls.arrays:
-            label = f"arrays.{a.name}"
-            add(a.name, 1, "const", "the indexed getter", label)
-            add(a.name + "Is", 2, "", "the indexed setter", label)
+            for m in members.ARRAY:
+                add(m, a.name, f"arrays.{a.name}")
 
 
 def load(shared_path: Path, block_paths, root: Path | None = None) -> LayoutData:
