@@ -769,7 +769,9 @@ def load(shared_path: Path, block_paths, root: Path | None = None) -> LayoutData
 
     shared = load_shared(Path(shared_path), shown(shared_path))
     classes = {}
-    for path in block_paths:
+    # The shared file among the block files (as a glob of the data folder gives it) is read once.
+    shared_file = Path(shared_path).resolve()
+    for path in (p for p in block_paths if Path(p).resolve() != shared_file):
         file = shown(path)
         raw = _read(Path(path), file)
         for name, craw in raw.items():

@@ -57,6 +57,8 @@ class GenerateTest(unittest.TestCase):
         status, out, err = run("--check", "--out", str(self.out), *ARGS)
         self.assertEqual((status, out, err), (0, "", ""))
         self.assertEqual(list(self.out.iterdir()), [])
+        # A glob of the data folder names the shared file among the block files: read once.
+        self.assertEqual(run("--check", ARGS[0], *sorted(str(p) for p in FIXTURE.glob("*.toml"))), (0, "", ""))
         bad = self.out / "bad.toml"
         bad.write_text('[Bad]\nkind = "table"\n')
         status, out, err = run("--check", "--root", str(self.out), str(FIXTURE / "shared.toml"), str(bad))
