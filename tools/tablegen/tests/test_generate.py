@@ -69,7 +69,7 @@ class GenerateTest(unittest.TestCase):
         status, out, _ = run("--list-outputs", *ARGS)
         self.assertEqual(status, 0)
         names = out.split()
-        self.assertEqual(len(names), 2 * 5 + 2)
+        self.assertEqual(len(names), 2 * 6 + 2)
         self.assertEqual(names[:2], ["corvane/hardware/tables/FxArrayed.h", "corvane/hardware/tables/FxArrayed.cc"])
 
     def test_reference_document(self):
