@@ -79,6 +79,7 @@ class GenerateTest(unittest.TestCase):
         self.assertIn("## FxCam", text)
         self.assertIn("| `onlyVariant1` | ONLY_VARIANT_1 | 1010 | U32 |", text)
         self.assertIn("word 0: ", text)
+        self.assertIn("| BCM88800_A0 | array of 32, stride 2 | 1 | 0x14f |", text)
 
     def test_stamp_is_touched_after_success(self):
         stamp = self.out / "sub" / "stamp"
