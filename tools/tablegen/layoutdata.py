@@ -13,6 +13,10 @@ selectors to values, applied in order so that a later selector overrides an earl
 A selector is a comma-separated list of group names, chip names and chip numbers ("!" before an
 item removes its chips), optionally followed by "@" and variants ("@1", "@0,1", "@2-5").
 
+A class may take its fields and indexed arrays from another class (`fieldsOf = "Other"`): the same
+layout at other addresses, written once. The copied placements are read against the chips and
+variants of the class that takes them.
+
 A class's instances (`scheme`) are, per chip and variant, the name of a shared scheme, a shared
 scheme with its block numbers moved ({ scheme = "etpp1", blockDelta = -1 }), or rows of their own
 ({ count = 4, aux = 0, block = 64 }).
@@ -47,7 +51,8 @@ CPP_KEYWORDS = frozenset(
     "unsigned using virtual void volatile wchar_t while xor xor_eq".split())
 
 CLASS_KEYS = {"kind", "doc", "chips", "width", "entries", "variants", "address", "scheme",
-              "arrayElements", "addrStride", "maxIdentifier", "storage", "fields", "arrays"}
+              "arrayElements", "addrStride", "maxIdentifier", "storage", "fields", "arrays",
+              "fieldsOf"}
 FIELD_KEYS = {"name", "id", "type", "at", "hw", "overlay", "range", "doc"}
 ARRAY_KEYS = {"name", "elements", "count"}
 SCHEME_ROW_KEYS = {"aux", "block", "count", "blockStep"}
@@ -398,11 +403,32 @@ def _linear(expr, i, file, where, key) -> int:
 
 
 class _ClassLoader:
-    def __init__(self, shared: Shared, file: str, name: str, raw: dict):
+    def __init__(self, shared: Shared, file: str, name: str, raw: dict, all_raw: dict | None = None):
+        """`all_raw`: every class's raw table by name, where `fieldsOf` finds the class it names."""
         self.shared, self.file, self.name, self.raw = shared, file, name, raw
+        self.all_raw = all_raw or {}
+        self.fields_of = None  # the class whose fields this one takes
 
     def error(self, key, message):
+        if self.fields_of is not None and key.startswith(("fields", "arrays")):
+            key = f"{key} (fieldsOf {self.fields_of})"
         return DataError(self.file, self.name, key, message)
+
+    def field_source(self) -> dict:
+        """The raw table that holds the class's fields and arrays: its own, or with `fieldsOf`
+        that of the named class, which must list its fields itself."""
+        if "fieldsOf" not in self.raw:
+            return self.raw
+        other = self.raw["fieldsOf"]
+        if "fields" in self.raw or "arrays" in self.raw:
+            raise self.error("fieldsOf", "a class lists its fields or takes them from another class, not both")
+        if not isinstance(other, str) or other not in self.all_raw:
+            raise self.error("fieldsOf", f"unknown class {other!r}")
+        source = self.all_raw[other]
+        if not isinstance(source, dict) or "fieldsOf" in source:
+            raise self.error("fieldsOf", f"{other} takes its fields from another class; name the class that lists them")
+        self.fields_of = other
+        return source
 
     def per_chip(self, key, chips, default=None):
         """Value per chip (no variant selectors)."""
@@ -514,8 +540,9 @@ class _ClassLoader:
             zero = kind == "table" and c in shared.array_zero_chips
             meta[p] = Meta(e, w, a, instances, n, s, m, zero)
 
-        fields = self.load_fields(pairs, meta)
-        arrays = self.load_arrays(fields)
+        source = self.field_source()
+        fields = self.load_fields(source, pairs, meta)
+        arrays = self.load_arrays(source, fields)
         storage = 4 * max(m.width for m in meta.values())
         if "storage" in raw and _int(raw["storage"], self.file, self.name, "storage") != storage:
             raise self.error("storage", f"storage {raw['storage']} is not 4 x the largest width ({storage})")
@@ -547,8 +574,8 @@ class _ClassLoader:
             raise self.error("scheme.blockDelta", f"moves a block of {where} out of 0..0xffffffff")
         return shifted
 
-    def load_fields(self, pairs, meta) -> list:
-        raw_fields = self.raw.get("fields", [])
+    def load_fields(self, source, pairs, meta) -> list:
+        raw_fields = source.get("fields", [])
         if not isinstance(raw_fields, list):
             raise self.error("fields", "expected an array of tables ([[Class.fields]])")
         fields = []
@@ -627,8 +654,8 @@ class _ClassLoader:
             out[p] = (off, w)
         return out
 
-    def load_arrays(self, fields) -> list:
-        raw_arrays = self.raw.get("arrays", [])
+    def load_arrays(self, source, fields) -> list:
+        raw_arrays = source.get("arrays", [])
         if not isinstance(raw_arrays, list):
             raise self.error("arrays", "expected an array of tables ([[Class.arrays]])")
         by_name = {f.name: f for f in fields}
@@ -728,14 +755,21 @@ def load(shared_path: Path, block_paths, root: Path | None = None) -> LayoutData
         return p.as_posix()
 
     shared = load_shared(Path(shared_path), shown(shared_path))
-    classes = {}
-    for path in block_paths:
+    # Every file is read before any class is loaded: a class may take its fields from a class of
+    # another file.
+    raw_classes, file_of = {}, {}
+    # The shared file among the block files (as a glob of the folder gives it) is read once.
+    shared_file = Path(shared_path).resolve()
+    for path in (p for p in block_paths if Path(p).resolve() != shared_file):
         file = shown(path)
         raw = _read(Path(path), file)
         for name, craw in raw.items():
-            if name in classes:
-                raise DataError(file, name, "name", f"class already defined in {classes[name].file}")
-            classes[name] = _ClassLoader(shared, file, name, craw).load()
+            if name in raw_classes:
+                raise DataError(file, name, "name", f"class already defined in {file_of[name]}")
+            raw_classes[name], file_of[name] = craw, file
+    classes = {}
+    for name, craw in raw_classes.items():
+        classes[name] = _ClassLoader(shared, file_of[name], name, craw, raw_classes).load()
 
     # One number per field name and one name per number, across every class.
     by_id, by_name, hw_by_name = {}, {}, {}
