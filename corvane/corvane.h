@@ -24,7 +24,6 @@
 // Hardware tables: the table contract, every generated table class and the registry.
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/EntryImage.h"
-#include "corvane/hardware/ValueTypeName.h"
 
 // The QoS model: value types, enumerations and configuration entities.
 #include "corvane/qos/types/EntityReflection.h"
