@@ -9,7 +9,7 @@
 
 #include "corvane/hardware/TableFrame.h"
 
-namespace Hardware::Frame {
+namespace Hardware::detail {
 
 constexpr std::string_view valueTypeName(ValueType type) noexcept {
   // In the order of ValueType.
@@ -18,4 +18,4 @@ constexpr std::string_view valueTypeName(ValueType type) noexcept {
   return i < std::size(names) ? names[i] : std::string_view("?");
 }
 
-}  // namespace Hardware::Frame
+}  // namespace Hardware::detail

@@ -31,7 +31,7 @@ void runLayout(const LayoutOptions& options) {
   const TableOnChip t = options.table.open();
   const AsicUtils::AsicBase& object = *t.object;
   const std::vector<PlacedField> fields = placedFields(t);
-  const std::vector<const Frame::Field*> absent = absentFields(t);
+  const std::vector<const detail::Field*> absent = absentFields(t);
   const bool isTable = object.isTable();
   const U16 width = object.width();
   const U16 instances = object.instanceCount();
@@ -43,17 +43,17 @@ void runLayout(const LayoutOptions& options) {
   if (options.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const Frame::Field& f = *fields[i].field;
+      const detail::Field& f = *fields[i].field;
       list.push_back({{"key", std::string(1, fieldKey(i))},
                       {"name", f.name},
                       {"hwName", f.hwName},
                       {"id", f.id},
-                      {"type", Frame::valueTypeName(f.type)},
+                      {"type", detail::valueTypeName(f.type)},
                       {"offset", fields[i].offset},
                       {"width", fields[i].width}});
     }
     nlohmann::ordered_json missing = nlohmann::ordered_json::array();
-    for (const Frame::Field* f : absent) missing.push_back(f->name);
+    for (const detail::Field* f : absent) missing.push_back(f->name);
     nlohmann::ordered_json out = {
         {"table", t.table->name},
         {"kind", isTable ? "table" : "register"},
@@ -92,9 +92,9 @@ void runLayout(const LayoutOptions& options) {
                    {"WIDTH", TextTable::Align::right},
                    {"BITS", TextTable::Align::right}});
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Frame::Field& f = *fields[i].field;
+    const detail::Field& f = *fields[i].field;
     table.addRow({std::string(1, fieldKey(i)), std::string(f.name), std::string(f.hwName),
-                  std::to_string(f.id), std::string(Frame::valueTypeName(f.type)),
+                  std::to_string(f.id), std::string(detail::valueTypeName(f.type)),
                   std::to_string(fields[i].offset), std::to_string(fields[i].width),
                   bitRange(fields[i])});
   }
@@ -103,7 +103,7 @@ void runLayout(const LayoutOptions& options) {
   drawBitMap(std::cout, width, fields);
   if (!absent.empty()) {
     std::cout << "\nnot in this layout:";
-    for (const Frame::Field* f : absent) std::cout << ' ' << f->name;
+    for (const detail::Field* f : absent) std::cout << ' ' << f->name;
     std::cout << '\n';
   }
 }
