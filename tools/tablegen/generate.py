@@ -49,10 +49,8 @@ def main(argv=None) -> int:
     parser.add_argument("--stamp", type=Path, help="touch this file after a successful run")
     args = parser.parse_args(argv)
 
-    # A glob over the data folder names the shared file among the blocks: it is read once.
-    blocks = [b for b in args.blocks if b.resolve() != args.shared.resolve()]
     try:
-        data = load(args.shared, blocks, root=args.root)
+        data = load(args.shared, args.blocks, root=args.root)
     except DataError as e:
         print(f"tablegen: error: {e}", file=sys.stderr)
         return 1
