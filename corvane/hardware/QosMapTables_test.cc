@@ -8,6 +8,7 @@
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/hardware/testing/EtppSchemes_test.h"
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
@@ -20,53 +21,11 @@ using namespace Hardware;
 
 // ---- The instance tables: (aux, block) per identifier ----
 
-// The map-id memories, the QoS map's variants 0 (set B), 1 and 2.
-Instances table1(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{30, 2}, {12, 10}};
-    case BCM88800_A0:
-      return {{8, 4}};
-    case BCM88850_A0:
-      return {{30, 13}, {30, 25}};
-    case BCM88859_A2:
-      return {{30, 13}};
-    case BCM88480_A0:
-    case BCM88480_B0:
-      return {{24, 9}};
-    case BCM88490_A0:
-      return {{0, 27}};
-    case BCM99450_A0:
-    case BCM99430_A0:
-      return stepped(0, 78, 4);
-    default:
-      return stepped(0, 33, 4);
-  }
-}
-
-// The encapsulation map id's variant 0, the QoS map's variant 0 (set A) and variants 3 to 6.
-Instances table2(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{28, 2}, {10, 10}};
-    case BCM88800_A0:
-      return {{2, 9}};
-    case BCM88850_A0:
-      return {{28, 13}, {28, 25}};
-    case BCM88859_A2:
-      return {{28, 13}};
-    case BCM88480_A0:
-    case BCM88480_B0:
-      return {{16, 9}};
-    case BCM88490_A0:
-      return {{0, 26}};
-    case BCM99450_A0:
-    case BCM99430_A0:
-      return stepped(0, 64, 4);
-    default:
-      return stepped(0, 32, 4);
-  }
-}
+// The map-id memories and the QoS map take the ETPP block's schemes 1 and 3 (shared with the ETPP
+// rows), the traffic-class register its scheme 2.
+constexpr Scheme table1 = etppScheme1;
+constexpr Scheme table2 = etppScheme3;
+constexpr Scheme tcToNwkQos = etppScheme2;
 
 // The ingress pipeline's instances, which the PCP/DEI maps share.
 Instances ippb(ChipType chip) {
@@ -136,22 +95,6 @@ Instances vtt1(ChipType chip) {
       return stepped(0, 71, 4);
     default:
       return stepped(0, 36, 4);
-  }
-}
-
-// The traffic-class to network-QoS register (set A only).
-Instances tcToNwkQos(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{26, 2}, {8, 10}};
-    case BCM88800_A0:
-      return {{20, 5}};
-    case BCM88850_A0:
-      return {{26, 13}, {26, 25}};
-    case BCM88859_A2:
-      return {{26, 13}};
-    default:
-      return {{8, 8}};  // 15, 16
   }
 }
 
