@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
@@ -72,6 +71,7 @@ const ClassRows kResultMem = {
 
 const ClassList kEcnClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
                                &kMapIndexExplValMem, &kResultMem};
+
 }  // namespace
 
 TABLE_ROWS(IppbPhbEcn, kEcnClasses)

@@ -140,6 +140,7 @@ const ClassList kTcDpClasses = {&kProfileResolutionMem,
                                 &kResMem,
                                 &kDpMapIndexExplicitValueMem,
                                 &kDpResMem};
+
 }  // namespace
 
 TABLE_ROWS(IppbPhbTcDp, kTcDpClasses)

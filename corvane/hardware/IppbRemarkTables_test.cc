@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
@@ -85,6 +84,7 @@ const ClassRows kResultMem = {
 
 const ClassList kRemarkClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
                                   &kMapIndexExplicitValueMem, &kResultMem};
+
 }  // namespace
 
 TABLE_ROWS(IppbRemark, kRemarkClasses)
