@@ -50,8 +50,8 @@ void forEachChipAndVariant(const ClassRows& rows, F&& f) {
   }
 }
 
-const Hardware::Frame::Field* catalogueField(const Hardware::Frame::Table& t, U32 id) {
-  return Hardware::Frame::findFieldById(t, id);
+const Hardware::detail::Field* catalogueField(const Hardware::detail::Table& t, U32 id) {
+  return Hardware::detail::findFieldById(t, id);
 }
 
 const Hardware::TableEntry& entryOf(const ClassRows& rows) {
@@ -64,8 +64,8 @@ const Hardware::TableEntry& entryOf(const ClassRows& rows) {
   return *entry;
 }
 
-std::string_view typeName(Hardware::Frame::ValueType type) {
-  using Hardware::Frame::ValueType;
+std::string_view typeName(Hardware::detail::ValueType type) {
+  using Hardware::detail::ValueType;
   switch (type) {
     case ValueType::U8:
       return "U8";
