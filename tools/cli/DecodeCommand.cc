@@ -39,13 +39,13 @@ void runDecode(const DecodeOptions& options) {
   if (options.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const PlacedField& f : fields) {
-      list.push_back({{"name", f.field->name},
-                      {"hwName", f.field->hwName},
+      list.push_back({{"name", f.field.name},
+                      {"hwName", f.field.hwName},
                       {"offset", f.offset},
                       {"width", f.width},
                       {"value", valueHex(readField(t, f))}});
     }
-    std::cout << nlohmann::ordered_json{{"table", t.table->name},
+    std::cout << nlohmann::ordered_json{{"table", t.entry->name()},
                                         {"chip", Hardware::chipTypeName(t.chip)},
                                         {"variant", t.variant},
                                         {"image", wordsJson(words)},
@@ -66,9 +66,9 @@ void runDecode(const DecodeOptions& options) {
   for (const PlacedField& f : fields) {
     const Value value = readField(t, f);
     const std::optional<U64> number = f.width <= 64 ? valueU64(value) : std::nullopt;
-    table.addRow({std::string(f.field->name), std::string(f.field->hwName),
-                  std::to_string(f.offset), std::to_string(f.width),
-                  number ? std::to_string(*number) : "-", valueHex(value)});
+    table.addRow({std::string(f.field.name), std::string(f.field.hwName), std::to_string(f.offset),
+                  std::to_string(f.width), number ? std::to_string(*number) : "-",
+                  valueHex(value)});
   }
   table.print(std::cout);
   if (anyStray) {

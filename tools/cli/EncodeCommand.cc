@@ -39,12 +39,12 @@ std::vector<Assignment> parseAssignments(const TableOnChip& t,
     }
     const PlacedField field = findField(t, std::string_view(text).substr(0, eq));
     for (const Assignment& a : assignments) {
-      if (a.field.field == field.field) {
-        throw UsageError("field " + std::string(field.field->name) + " is given twice");
+      if (a.field.index == field.index) {
+        throw UsageError("field " + std::string(field.field.name) + " is given twice");
       }
     }
     const Value value =
-        parseValue(std::string_view(text).substr(eq + 1), std::string(field.field->name));
+        parseValue(std::string_view(text).substr(eq + 1), std::string(field.field.name));
     checkFits(field, value);
     assignments.push_back({field, value});
   }
@@ -68,9 +68,9 @@ void runEncode(const EncodeOptions& options) {
   if (options.json) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const Assignment& a : assignments) {
-      fields.push_back({{"name", a.field.field->name}, {"value", valueHex(a.value)}});
+      fields.push_back({{"name", a.field.field.name}, {"value", valueHex(a.value)}});
     }
-    nlohmann::ordered_json out = {{"table", t.table->name},
+    nlohmann::ordered_json out = {{"table", t.entry->name()},
                                   {"chip", Hardware::chipTypeName(t.chip)},
                                   {"variant", t.variant},
                                   {"fields", fields},
@@ -84,7 +84,7 @@ void runEncode(const EncodeOptions& options) {
 
   std::cout << t.describe() << '\n';
   for (const Assignment& a : assignments) {
-    std::cout << "  " << a.field.field->name << " = " << valueHex(a.value) << '\n';
+    std::cout << "  " << a.field.field.name << " = " << valueHex(a.value) << '\n';
   }
   std::cout << '\n';
   printWords(std::cout, image.words);

@@ -30,7 +30,7 @@ void runLayout(const LayoutOptions& options) {
   const TableOnChip t = options.table.open();
   const AsicUtils::AsicBase& object = *t.object;
   const std::vector<PlacedField> fields = placedFields(t);
-  const std::vector<const detail::Field*> absent = absentFields(t);
+  const std::vector<Hardware::FieldInfo> absent = absentFields(t);
   const bool isTable = object.isTable();
   const U16 width = object.width();
   const U16 instances = object.instanceCount();
@@ -42,19 +42,19 @@ void runLayout(const LayoutOptions& options) {
   if (options.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const detail::Field& f = *fields[i].field;
+      const Hardware::FieldInfo& f = fields[i].field;
       list.push_back({{"key", std::string(1, fieldKey(i))},
                       {"name", f.name},
                       {"hwName", f.hwName},
                       {"id", f.id},
-                      {"type", Hardware::valueTypeName(f.type)},
+                      {"type", f.typeName},
                       {"offset", fields[i].offset},
                       {"width", fields[i].width}});
     }
     nlohmann::ordered_json missing = nlohmann::ordered_json::array();
-    for (const detail::Field* f : absent) missing.push_back(f->name);
+    for (const Hardware::FieldInfo& f : absent) missing.push_back(f.name);
     nlohmann::ordered_json out = {
-        {"table", t.table->name},
+        {"table", t.entry->name()},
         {"kind", isTable ? "table" : "register"},
         {"chip", Hardware::chipTypeName(t.chip)},
         {"variant", t.variant},
@@ -91,18 +91,17 @@ void runLayout(const LayoutOptions& options) {
                    {"WIDTH", TextTable::Align::right},
                    {"BITS", TextTable::Align::right}});
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const detail::Field& f = *fields[i].field;
+    const Hardware::FieldInfo& f = fields[i].field;
     table.addRow({std::string(1, fieldKey(i)), std::string(f.name), std::string(f.hwName),
-                  std::to_string(f.id), std::string(Hardware::valueTypeName(f.type)),
-                  std::to_string(fields[i].offset), std::to_string(fields[i].width),
-                  bitRange(fields[i])});
+                  std::to_string(f.id), std::string(f.typeName), std::to_string(fields[i].offset),
+                  std::to_string(fields[i].width), bitRange(fields[i])});
   }
   table.print(std::cout);
   std::cout << '\n';
   drawBitMap(std::cout, width, fields);
   if (!absent.empty()) {
     std::cout << "\nnot in this layout:";
-    for (const detail::Field* f : absent) std::cout << ' ' << f->name;
+    for (const Hardware::FieldInfo& f : absent) std::cout << ' ' << f.name;
     std::cout << '\n';
   }
 }

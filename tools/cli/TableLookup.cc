@@ -7,9 +7,23 @@
 #include <stdexcept>
 
 #include "Command.h"
-#include "corvane/hardware/Bits.h"
+#include "corvane/hardware/EntryImage.h"
 
 namespace Corvane::Cli {
+namespace detail {
+
+// Places the low `width` bits of `value` at bit `offset` of the words (bit i of the entry is bit
+// i mod 32 of word i / 32); the other bits keep their values.
+void insertValue(std::vector<U32>& words, unsigned offset, unsigned width, const Value& value) {
+  for (unsigned i = 0; i < width; ++i) {
+    const unsigned to = offset + i;
+    const U32 bit = (value[i / 32] >> (i % 32)) & 1u;
+    words[to / 32] = (words[to / 32] & ~(U32{1} << (to % 32))) | bit << (to % 32);
+  }
+}
+
+}  // namespace detail
+
 namespace {
 
 std::string chipName(Hardware::ChipType chip) { return std::string(Hardware::chipTypeName(chip)); }
@@ -43,36 +57,34 @@ const Hardware::TableEntry& findTableEntry(std::string_view name) {
   if (const Hardware::TableEntry* entry = Hardware::findTable(name)) return *entry;
   std::vector<std::string_view> names;
   for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
-    names.push_back(entry.table->name);
+    names.push_back(entry.name());
   }
   throw UsageError("unknown table '" + std::string(name) + "'" + didYouMean(name, names) +
                    ": 'corvane-qos tables' lists them");
 }
 
 std::string TableOnChip::describe() const {
-  return std::string(table->name) + " on " + chipName(chip) + " variant " + std::to_string(variant);
+  return std::string(entry->name()) + " on " + chipName(chip) + " variant " +
+         std::to_string(variant);
 }
 
 TableOnChip openTable(std::string_view tableName, Hardware::ChipType chip,
                       const std::optional<std::string>& variantText) {
   const Hardware::TableEntry& entry = findTableEntry(tableName);
-  const detail::Table& table = *entry.table;
-  const U32 variants = detail::variantsOf(table, chip);
+  const U32 variants = entry.variants(chip);
   if (variants == 0) {
-    throw UsageError(std::string(table.name) + " is not on " + chipName(chip) + " (it is on " +
-                     chipsPhrase(table.chips) + ")");
+    throw UsageError(std::string(entry.name()) + " is not on " + chipName(chip) + " (it is on " +
+                     chipsPhrase(entry.chips()) + ")");
   }
   const U64 variant = variantText ? parseUnsigned(*variantText, "variant", 255) : 0;
-  const detail::Layout* layout = detail::findLayout(table, chip, static_cast<U32>(variant));
-  if (layout == nullptr) {
-    throw UsageError(std::string(table.name) + " on " + chipName(chip) + " has no variant " +
+  if (!entry.shape(chip, static_cast<U32>(variant))) {
+    throw UsageError(std::string(entry.name()) + " on " + chipName(chip) + " has no variant " +
                      std::to_string(variant) + " (its " +
                      (std::popcount(variants) == 1 ? "variant: " : "variants: ") +
                      variantsText(variants) + ")");
   }
   // The layout exists, so the constructor accepts the pair.
-  return {&table, chip, static_cast<U8>(variant), layout,
-          entry.create(chip, static_cast<U8>(variant))};
+  return {&entry, chip, static_cast<U8>(variant), entry.create(chip, static_cast<U8>(variant))};
 }
 
 std::string chipsText(U32 chips) {
@@ -128,10 +140,9 @@ std::string variantsText(U32 variants) {
 
 std::vector<PlacedField> placedFields(const TableOnChip& t) {
   std::vector<PlacedField> fields;
-  for (U16 i = 0; i < t.table->fieldCount; ++i) {
-    const detail::Field& field = t.table->fields[i];
-    if (const detail::Placement* p = detail::findPlacement(field, t.chip, t.variant)) {
-      fields.push_back({&field, p->offset, p->width});
+  for (U16 i = 0; i < t.entry->fieldCount(); ++i) {
+    if (const auto p = t.entry->placement(i, t.chip, t.variant)) {
+      fields.push_back({i, t.entry->field(i), p->offset, p->width});
     }
   }
   std::stable_sort(fields.begin(), fields.end(), [](const PlacedField& a, const PlacedField& b) {
@@ -140,35 +151,44 @@ std::vector<PlacedField> placedFields(const TableOnChip& t) {
   return fields;
 }
 
-std::vector<const detail::Field*> absentFields(const TableOnChip& t) {
-  std::vector<const detail::Field*> fields;
-  for (U16 i = 0; i < t.table->fieldCount; ++i) {
-    const detail::Field& field = t.table->fields[i];
-    if (detail::findPlacement(field, t.chip, t.variant) == nullptr) fields.push_back(&field);
+std::vector<Hardware::FieldInfo> absentFields(const TableOnChip& t) {
+  std::vector<Hardware::FieldInfo> fields;
+  for (U16 i = 0; i < t.entry->fieldCount(); ++i) {
+    if (!t.entry->placement(i, t.chip, t.variant)) fields.push_back(t.entry->field(i));
   }
   return fields;
 }
 
 PlacedField findField(const TableOnChip& t, std::string_view name) {
-  const detail::Field* field = detail::findFieldByName(*t.table, name);
-  for (U16 i = 0; field == nullptr && i < t.table->fieldCount; ++i) {
-    if (equalIgnoringCase(t.table->fields[i].hwName, name)) field = &t.table->fields[i];
+  const Hardware::TableEntry& entry = *t.entry;
+  std::optional<U16> index = entry.fieldIndex(name);
+  for (U16 i = 0; !index && i < entry.fieldCount(); ++i) {
+    if (equalIgnoringCase(entry.field(i).hwName, name)) index = i;
   }
-  if (field == nullptr) {
+  if (!index) {
     std::vector<std::string_view> names;
-    for (U16 i = 0; i < t.table->fieldCount; ++i) names.push_back(t.table->fields[i].name);
-    throw UsageError("unknown field '" + std::string(name) + "' of " + std::string(t.table->name) +
+    for (U16 i = 0; i < entry.fieldCount(); ++i) names.push_back(entry.field(i).name);
+    throw UsageError("unknown field '" + std::string(name) + "' of " + std::string(entry.name()) +
                      didYouMean(name, names) + ": 'corvane-qos layout " +
-                     std::string(t.table->name) + "' lists them");
+                     std::string(entry.name()) + "' lists them");
   }
-  const detail::Placement* p = detail::findPlacement(*field, t.chip, t.variant);
-  if (p == nullptr) {
+  const Hardware::FieldInfo field = entry.field(*index);
+  const auto p = entry.placement(*index, t.chip, t.variant);
+  if (!p) {
+    // The chips where the field lies in some variant.
     U32 chips = 0;
-    for (U16 i = 0; i < field->placementCount; ++i) chips |= field->placements[i].chips;
-    throw UsageError("field " + std::string(field->name) + " is not in " + t.describe() +
+    for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
+      const U32 variants = entry.variants(chip);
+      for (U32 v = 0; v < 32; ++v) {
+        if (((variants >> v) & 1u) != 0 && entry.placement(*index, chip, v)) {
+          chips |= U32{1} << chip;
+        }
+      }
+    }
+    throw UsageError("field " + std::string(field.name) + " is not in " + t.describe() +
                      " (it is on " + chipsPhrase(chips) + ")");
   }
-  return {field, p->offset, p->width};
+  return {*index, field, p->offset, p->width};
 }
 
 Value parseValue(std::string_view text, std::string_view what) {
@@ -231,7 +251,7 @@ void checkFits(const PlacedField& f, const Value& value) {
     Value max{};
     for (unsigned bit = 0; bit < f.width; ++bit) max[bit / 32] |= U32{1} << (bit % 32);
     throw UsageError("value " + valueHex(value) + " does not fit field " +
-                     std::string(f.field->name) + " (" + plural(f.width, "bit") + ", at most " +
+                     std::string(f.field.name) + " (" + plural(f.width, "bit") + ", at most " +
                      valueHex(max) + ")");
   }
 }
@@ -239,9 +259,9 @@ void checkFits(const PlacedField& f, const Value& value) {
 // The object's own answer, before an operation that would stop the process on a field the chip
 // and variant lack.
 void requireValid(const TableOnChip& t, const PlacedField& f) {
-  if (!t.object->isFieldValid(f.field->id) || t.object->fieldWidth(f.field->id) != f.width) {
+  if (!t.object->isFieldValid(f.field.id) || t.object->fieldWidth(f.field.id) != f.width) {
     throw std::logic_error("the catalogue and " + t.describe() + " disagree on field " +
-                           std::string(f.field->name));
+                           std::string(f.field.name));
   }
 }
 
@@ -249,25 +269,25 @@ void writeField(const TableOnChip& t, const PlacedField& f, const Value& value) 
   checkFits(f, value);
   requireValid(t, f);
   AsicUtils::AsicBase& object = *t.object;
-  if (!detail::isWide(f.field->type)) {
-    object.stringFieldIs(std::string(f.field->name), *valueU64(value));
+  if (f.field.typeBits <= 64) {
+    object.stringFieldIs(std::string(f.field.name), *valueU64(value));
     return;
   }
-  // stringFieldIs takes 64 bits; a wider field is written with the frame's bit copy, within the
-  // object's own image.
-  if (f.width > 32 * value.size() || unsigned{f.offset} + f.width > 8u * object.len()) {
-    throw std::logic_error("field " + std::string(f.field->name) + " lies outside the image");
+  // stringFieldIs takes 64 bits; a wider field is placed into the entry's words, which go back
+  // into the object's image whole.
+  std::vector<U32> words = Hardware::entryWords(object);
+  if (f.width > 32 * value.size() || unsigned{f.offset} + f.width > 32u * words.size()) {
+    throw std::logic_error("field " + std::string(f.field.name) + " lies outside the image");
   }
-  Detail::insertWords(object.buf(), f.offset, f.width, value.data());
+  detail::insertValue(words, f.offset, f.width, value);
+  Hardware::entryWordsIs(object, words);
 }
 
 Value readField(const TableOnChip& t, const PlacedField& f) {
   requireValid(t, f);
-  const std::string name(f.field->name);
+  const std::string name(f.field.name);
   Value value{};
-  const U16 words64 = f.field->type == detail::ValueType::Raw128   ? 2
-                      : f.field->type == detail::ValueType::Raw256 ? 4
-                                                                   : 1;
+  const U16 words64 = f.field.typeBits > 64 ? static_cast<U16>(f.field.typeBits / 64) : 1;
   for (U16 k = 0; k < words64; ++k) {
     const U64 part = t.object->stringField(name, k);
     value[2 * k] = static_cast<U32>(part);
@@ -335,7 +355,7 @@ EntryPlace entryPlace(const TableOnChip& t, const std::optional<std::string>& in
     }
   } else if (entry != 0) {
     throw UsageError("entry " + std::to_string(entry) + " is out of range: " +
-                     std::string(t.table->name) + " is a register, its only entry is 0");
+                     std::string(t.entry->name()) + " is a register, its only entry is 0");
   }
   const U32 elements = object.arrayElements();
   if (arrayIndex >= elements) {

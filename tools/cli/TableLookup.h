@@ -15,23 +15,19 @@
 #include "Command.h"
 #include "corvane/hardware/AsicBase.h"
 #include "corvane/hardware/TableCatalogue.h"
-#include "corvane/hardware/TableFrame.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Types.h"
 
 namespace Corvane::Cli {
-
-namespace detail = Hardware::detail;
 
 // The catalogue entry of a class name (exact spelling). Throws UsageError with a suggestion.
 const Hardware::TableEntry& findTableEntry(std::string_view name);
 
 // A table on one chip in one variant, with a fresh object over its own zeroed entry image.
 struct TableOnChip {
-  const detail::Table* table;
+  const Hardware::TableEntry* entry;
   Hardware::ChipType chip;
   U8 variant;
-  const detail::Layout* layout;
   std::shared_ptr<AsicUtils::AsicBase> object;
 
   // "EgressEditingTable on BCM88690_B0 variant 0"
@@ -52,7 +48,8 @@ std::string variantsText(U32 variants);
 
 // A field present on the object's chip and variant, with where it lies there.
 struct PlacedField {
-  const detail::Field* field;
+  U16 index;  // in the class's field list
+  Hardware::FieldInfo field;
   U16 offset;
   U16 width;
 };
@@ -61,7 +58,7 @@ struct PlacedField {
 // then in the class's order.
 std::vector<PlacedField> placedFields(const TableOnChip& t);
 // The fields of the class that the chip and variant lack, in the class's order.
-std::vector<const detail::Field*> absentFields(const TableOnChip& t);
+std::vector<Hardware::FieldInfo> absentFields(const TableOnChip& t);
 
 // A field by accessor name (remarkProfile) or hardware name in any case (REMARK_PROFILE), present
 // on the chip and variant. Throws UsageError with a suggestion, or naming the chip it lacks.

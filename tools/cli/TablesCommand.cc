@@ -2,6 +2,7 @@
 // across all chips or on one chip.
 
 #include <algorithm>
+#include <bit>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -30,26 +31,30 @@ std::string distinct(std::vector<U32> values) {
   return text.empty() ? "-" : text;
 }
 
-std::string kindName(const detail::Table& t) { return t.isTable ? "table" : "register"; }
+std::string kindName(const Hardware::TableEntry& t) { return t.isTable() ? "table" : "register"; }
 
-// The layouts of one chip (every variant), or of every chip.
-std::vector<const detail::Layout*> layoutsOn(const detail::Table& t,
-                                             std::optional<Hardware::ChipType> chip) {
-  std::vector<const detail::Layout*> layouts;
-  for (U16 i = 0; i < t.layoutCount; ++i) {
-    if (!chip || Hardware::chipInMask(*chip, t.layouts[i].chips)) layouts.push_back(&t.layouts[i]);
+// The shapes of one chip (every variant), or of every chip.
+std::vector<Hardware::TableShape> shapesOn(const Hardware::TableEntry& t,
+                                           std::optional<Hardware::ChipType> chip) {
+  std::vector<Hardware::TableShape> shapes;
+  for (Hardware::ChipType c : Hardware::kSupportedChipTypes) {
+    if (chip && c != *chip) continue;
+    const U32 variants = t.variants(c);
+    for (U32 v = 0; v < 32; ++v) {
+      if (((variants >> v) & 1u) != 0) shapes.push_back(*t.shape(c, v));
+    }
   }
-  return layouts;
+  return shapes;
 }
 
 void runTables(const TablesOptions& options) {
-  std::vector<const detail::Table*> tables;
+  std::vector<const Hardware::TableEntry*> tables;
   if (options.names.empty()) {
     for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
-      tables.push_back(entry.table);
+      tables.push_back(&entry);
     }
   } else {
-    for (const std::string& name : options.names) tables.push_back(findTableEntry(name).table);
+    for (const std::string& name : options.names) tables.push_back(&findTableEntry(name));
   }
 
   std::vector<TextTable::Column> columns = {{"NAME", TextTable::Align::left},
@@ -63,52 +68,53 @@ void runTables(const TablesOptions& options) {
   TextTable text(columns);
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
 
-  for (const detail::Table* t : tables) {
+  for (const Hardware::TableEntry* t : tables) {
     std::vector<U32> variantCounts, entries, widths, instances, fieldCounts;
     if (options.chip) {
-      variantCounts.push_back(detail::variantCount(*t, *options.chip));
+      variantCounts.push_back(std::popcount(t->variants(*options.chip)));
     } else {
       for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
-        if (Hardware::chipInMask(chip, t->chips)) {
-          variantCounts.push_back(detail::variantCount(*t, chip));
+        if (Hardware::chipInMask(chip, t->chips())) {
+          variantCounts.push_back(std::popcount(t->variants(chip)));
         }
       }
     }
-    for (const detail::Layout* l : layoutsOn(*t, options.chip)) {
-      if (t->isTable) entries.push_back(l->entries);
-      widths.push_back(l->width);
-      instances.push_back(l->instanceCount);
-      fieldCounts.push_back(l->fieldCount);
+    for (const Hardware::TableShape& l : shapesOn(*t, options.chip)) {
+      if (t->isTable()) entries.push_back(l.entries);
+      widths.push_back(l.width);
+      instances.push_back(l.instanceCount);
+      fieldCounts.push_back(l.fieldCount);
     }
 
-    std::vector<std::string> row = {std::string(t->name), kindName(*t)};
-    if (!options.chip) row.push_back(chipsText(t->chips));
+    std::vector<std::string> row = {std::string(t->name()), kindName(*t)};
+    if (!options.chip) row.push_back(chipsText(t->chips()));
     row.push_back(distinct(variantCounts));
     row.push_back(distinct(entries));
     row.push_back(distinct(widths));
     if (options.chip) row.push_back(distinct(instances));
-    row.push_back(options.chip ? distinct(fieldCounts) : std::to_string(t->fieldCount));
+    row.push_back(options.chip ? distinct(fieldCounts) : std::to_string(t->fieldCount()));
     text.addRow(std::move(row));
 
     nlohmann::ordered_json chips = nlohmann::ordered_json::array();
     for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
-      if (Hardware::chipInMask(chip, t->chips)) chips.push_back(Hardware::chipTypeName(chip));
+      if (Hardware::chipInMask(chip, t->chips())) chips.push_back(Hardware::chipTypeName(chip));
     }
-    nlohmann::ordered_json item = {{"name", t->name},
+    nlohmann::ordered_json item = {{"name", t->name()},
                                    {"kind", kindName(*t)},
                                    {"chips", chips},
-                                   {"storageBytes", t->storageBytes},
-                                   {"fields", t->fieldCount}};
+                                   {"storageBytes", t->storageBytes()},
+                                   {"fields", t->fieldCount()}};
     if (options.chip) {
       nlohmann::ordered_json variants = nlohmann::ordered_json::array();
       for (U32 v = 0; v < 32; ++v) {
-        const detail::Layout* l = detail::findLayout(*t, *options.chip, v);
-        if (l == nullptr) continue;
-        variants.push_back({{"variant", v},
-                            {"entries", t->isTable ? nlohmann::ordered_json(l->entries) : nullptr},
-                            {"width", l->width},
-                            {"instances", l->instanceCount},
-                            {"fields", l->fieldCount}});
+        const std::optional<Hardware::TableShape> l = t->shape(*options.chip, v);
+        if (!l) continue;
+        variants.push_back(
+            {{"variant", v},
+             {"entries", t->isTable() ? nlohmann::ordered_json(l->entries) : nullptr},
+             {"width", l->width},
+             {"instances", l->instanceCount},
+             {"fields", l->fieldCount}});
       }
       item["variants"] = variants;
     }
