@@ -149,6 +149,8 @@ TEST(QosTypesText, TheRoundTripTableCoversEveryRegisteredType) {
   for (const RoundTripCase& c : roundTripCases()) covered.insert(c.typeName);
   for (std::string_view moduleName : {kQosBasicTypesModule, kQosEgressRemarkingTypesModule}) {
     for (const Quor::TypeInfo& type : Quor::ModuleRegistry::instance().module(moduleName).types()) {
+      // Entities are nodes without a text form (QosConfigEntities_test.cc).
+      if (type.kind() == Quor::TypeKind::entity) continue;
       EXPECT_TRUE(covered.count(type.name())) << type.name() << " has no round-trip case";
       EXPECT_EQ(type.moduleName(), moduleName);
     }
@@ -210,7 +212,9 @@ TEST(QosTypesText, DecodingErrorsNameWhatFailed) {
       {"Corvane::QosTypeFwdPlus1HwValue", "0x8", Failure::range,
        "value: Corvane::QosTypeFwdPlus1HwValue::value < Corvane::QosTypeFwdPlus1HwValue::min or > "
        "Corvane::QosTypeFwdPlus1HwValue::max not allowed"},
-      {"Corvane::PphFai", "256", Failure::range, "value: U8::value < 0 or > 0xff not allowed"},
+      {"Corvane::PphFai", "256", Failure::range,
+       "value: Corvane::PphFai::value < Corvane::PphFai::min or > Corvane::PphFai::max not "
+       "allowed"},
       {"Corvane::QosProfile", "256", Failure::range, "value: U8::value < 0 or > 0xff not allowed"},
       {"Corvane::NwkQos", "300", Failure::range, "nwkQos: U8::value < 0 or > 0xff not allowed"},
       {"Corvane::QosPropagationProfile", "256", Failure::range,
