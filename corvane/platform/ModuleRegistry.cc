@@ -327,7 +327,7 @@ void TypeInfo::set(Value& value, std::string_view attrName, std::string_view tex
   if (!attr.settable()) {
     throw AttributeError(describe(attr.name(), name_) + " is not settable (a " +
                          std::string(kindName(attr.kind())) + " attribute" +
-                         (attr.kind() == AttrKind::value ? " without a setter)" : ")"));
+                         (attr.kind() == AttrKind::value ? " fixed at construction)" : ")"));
   }
   attr.ops_.set(value.object_, text);
 }
