@@ -634,10 +634,10 @@ class CORVANE_API TypeModule {
   // QUOR_ENUM is registered as kind enumeration, with its members).
   template <class T>
   TypeModule& add(std::string qualifiedName, bool hashable) & {
-    TypeInfo type(std::move(qualifiedName), Detail::makeTypeOps<T>(hashable),
+    TypeInfo info(std::move(qualifiedName), Detail::makeTypeOps<T>(hashable),
                   DeclaredEnum<T> ? TypeKind::enumeration : TypeKind::value);
-    if constexpr (DeclaredEnum<T>) type.membersAre(quorEnumType(T{}).members());
-    addType(std::move(type));
+    if constexpr (DeclaredEnum<T>) info.membersAre(quorEnumType(T{}).members());
+    addType(std::move(info));
     return *this;
   }
   template <class T>
