@@ -1,426 +1,293 @@
-// The ETPP network-QoS and remarking tables: per-chip metadata, field layouts and S-channel
-// addresses of the eleven classes, with the values of their layouts typed here, and the contract's
-// edge cases on them.
+// The ETPP network-QoS and remarking tables: the rows of expected values of the eleven classes
+// (per-chip metadata, field layouts, addresses of every instance), typed from their layouts, and
+// the edge cases particular to these classes.
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/testing/Support_test.h"
+#include "corvane/hardware/testing/TableRows_test.h"
 
 namespace {
 
 using CorvaneTest::assertion;
 using CorvaneTest::lit;
+using namespace CorvaneTest::Rows;
 using namespace Hardware;
-
-using Chips = std::vector<ChipType>;
-
-const Chips kSetA = {BCM88690_B0, BCM88800_A0, BCM88850_A0, BCM88859_A2, BCM88480_A0, BCM88480_B0};
-const Chips kSetB = {BCM88860_A0, BCM88867_C0, BCM88890_A0, BCM88890_B0, BCM88897_C0,
-                     BCM88490_A0, BCM88870_A0, BCM99450_A0, BCM99430_A0};
-const Chips kSetBCore = {BCM88860_A0, BCM88867_C0, BCM88890_A0,
-                         BCM88890_B0, BCM88897_C0, BCM88870_A0};
-
-Chips operator+(Chips a, const Chips& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-const Chips kAll = kSetA + kSetB;
 
 // ---- The instance schemes of the block: (aux, block) per identifier ----
 
-struct Instance {
-  U32 aux;
-  U32 block;
-};
-using Instances = std::vector<Instance>;
-
-Instances stepped(U32 aux, U32 block, unsigned count) {
-  Instances out;
-  for (unsigned i = 0; i < count; ++i) out.push_back({aux, block + 256 * i});
-  return out;
-}
-
-enum class Scheme { one, two, three, oneLower };
-
-Instances instances(Scheme scheme, ChipType chip) {
-  switch (scheme) {
-    case Scheme::one:
-      switch (chip) {
-        case BCM88690_B0:
-          return {{30, 2}, {12, 10}};
-        case BCM88800_A0:
-          return {{8, 4}};
-        case BCM88850_A0:
-          return {{30, 13}, {30, 25}};
-        case BCM88859_A2:
-          return {{30, 13}};
-        case BCM88480_A0:
-        case BCM88480_B0:
-          return {{24, 9}};
-        case BCM88490_A0:
-          return {{0, 27}};
-        case BCM99450_A0:
-        case BCM99430_A0:
-          return stepped(0, 78, 4);
-        default:
-          return stepped(0, 33, 4);
-      }
-    case Scheme::two:
-      switch (chip) {
-        case BCM88690_B0:
-          return {{26, 2}, {8, 10}};
-        case BCM88800_A0:
-          return {{20, 5}};
-        case BCM88850_A0:
-          return {{26, 13}, {26, 25}};
-        case BCM88859_A2:
-          return {{26, 13}};
-        default:
-          return {{8, 8}};  // 15, 16
-      }
-    case Scheme::three:
-      switch (chip) {
-        case BCM88690_B0:
-          return {{28, 2}, {10, 10}};
-        case BCM88800_A0:
-          return {{2, 9}};
-        case BCM88850_A0:
-          return {{28, 13}, {28, 25}};
-        case BCM88859_A2:
-          return {{28, 13}};
-        default:
-          return {{16, 9}};  // 15, 16
-      }
-    case Scheme::oneLower:  // EtppQosDpMap, set B, variants 2 to 5
-      switch (chip) {
-        case BCM88490_A0:
-          return {{0, 26}};
-        case BCM99450_A0:
-        case BCM99430_A0:
-          return stepped(0, 64, 4);
-        default:
-          return stepped(0, 32, 4);
-      }
-  }
-  return {};
-}
-
-// ---- Addresses: one table per class of (chips, variant) -> base address, entries, scheme ----
-
-using SchanFn = bool (*)(U32, U8, U32&, U32&, U32&, U16, U32, U16);
-
-struct AddressRow {
-  Chips chips;
-  U8 variant;
-  U32 address;
-  U32 entries;  // 0 for a register
-  Scheme scheme;
-};
-
-struct ClassAddresses {
-  const char* name;
-  SchanFn schan;
-  std::vector<AddressRow> rows;
-};
-
-const std::vector<ClassAddresses>& addressTables() {
-  static const std::vector<ClassAddresses> tables = {
-      {"EtppQosDpMap",
-       &EtppQosDpMap::getSchanAddress,
-       {{kSetA, 0, 0x20000, 2048, Scheme::three},
-        {kSetA, 1, 0x2610000, 2048, Scheme::one},
-        {kSetB, 0, 0x1900000, 2048, Scheme::one},
-        {kSetB, 1, 0x1780000, 2048, Scheme::one},
-        {kSetB, 2, 0x1480000, 2048, Scheme::oneLower},
-        {kSetB, 3, 0x980000, 2048, Scheme::oneLower},
-        {kSetB, 4, 0x1080000, 2048, Scheme::oneLower},
-        {kSetB, 5, 0x1180000, 2048, Scheme::oneLower}}},
-      {"EtppcFwdPlus1RemarkingTable",
-       &EtppcFwdPlus1RemarkingTable::getSchanAddress,
-       {{{BCM88690_B0}, 0, 0x2100000, 128, Scheme::one},
-        {{BCM88800_A0, BCM88480_A0, BCM88480_B0}, 0, 0x2110000, 128, Scheme::one},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x2190000, 128, Scheme::one},
-        {kSetB, 0, 0x2130000, 256, Scheme::one}}},
-      {"EtppCMapFwdQosDpToTypeFwd",
-       &EtppCMapFwdQosDpToTypeFwd::getSchanAddress,
-       {{kSetA, 0, 0x1800000, 128, Scheme::one}, {kSetB, 0, 0x1800000, 256, Scheme::one}}},
-      {"EtppALayerNwkQosTable",
-       &EtppALayerNwkQosTable::getSchanAddress,
-       {{{BCM88690_B0, BCM88800_A0, BCM88480_A0, BCM88480_B0}, 0, 0x22b0000, 2048, Scheme::two},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x22d0000, 2048, Scheme::two}}},
-      {"EtppACfgMapFwdLayerType",
-       &EtppACfgMapFwdLayerType::getSchanAddress,
-       {{{BCM88690_B0, BCM88800_A0, BCM88480_A0, BCM88480_B0}, 0, 0x91d, 0, Scheme::two},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x91e, 0, Scheme::two}}},
-      {"EtppACfgRemarkProtocolProfile",
-       &EtppACfgRemarkProtocolProfile::getSchanAddress,
-       {{{BCM88690_B0, BCM88800_A0, BCM88480_A0, BCM88480_B0}, 0, 0x923, 0, Scheme::two},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x924, 0, Scheme::two}}},
-      {"EtppAInitialNwkQosSelect",
-       &EtppAInitialNwkQosSelect::getSchanAddress,
-       {{{BCM88690_B0, BCM88800_A0}, 0, 0x945, 0, Scheme::two},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x947, 0, Scheme::two},
-        {{BCM88480_A0, BCM88480_B0}, 0, 0x946, 0, Scheme::two}}},
-      {"EtppAInitialNwkQosSelectPlus1",
-       &EtppAInitialNwkQosSelectPlus1::getSchanAddress,
-       {{{BCM88690_B0, BCM88800_A0}, 0, 0x94d, 0, Scheme::two},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x94f, 0, Scheme::two},
-        {{BCM88480_A0, BCM88480_B0}, 0, 0x94e, 0, Scheme::two}}},
-      {"EtppcCfgMapFwdPlus1ExplicitRemarkProfile",
-       &EtppcCfgMapFwdPlus1ExplicitRemarkProfile::getSchanAddress,
-       {{{BCM88690_B0}, 0, 0x86d, 0, Scheme::one},
-        {{BCM88800_A0, BCM88480_A0, BCM88480_B0}, 0, 0x8bf, 0, Scheme::one},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x876, 0, Scheme::one},
-        {kSetBCore, 0, 0x85b, 0, Scheme::one},
-        {{BCM88490_A0}, 0, 0x861, 0, Scheme::one},
-        {{BCM99450_A0, BCM99430_A0}, 0, 0x862, 0, Scheme::one}}},
-      {"EtppcCfgMapFwdPlus1Protocol",
-       &EtppcCfgMapFwdPlus1Protocol::getSchanAddress,
-       {{{BCM88690_B0}, 0, 0x870, 0, Scheme::one},
-        {{BCM88800_A0, BCM88480_A0, BCM88480_B0}, 0, 0x8c2, 0, Scheme::one},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x879, 0, Scheme::one},
-        {kSetBCore, 0, 0x85c, 0, Scheme::one},
-        {{BCM88490_A0}, 0, 0x862, 0, Scheme::one},
-        {{BCM99450_A0, BCM99430_A0}, 0, 0x863, 0, Scheme::one}}},
-      {"EtppcCfgMapFwdPlus1RemarkProfile",
-       &EtppcCfgMapFwdPlus1RemarkProfile::getSchanAddress,
-       {{{BCM88690_B0}, 0, 0x86e, 0, Scheme::one},
-        {{BCM88800_A0, BCM88480_A0, BCM88480_B0}, 0, 0x8c0, 0, Scheme::one},
-        {{BCM88850_A0, BCM88859_A2}, 0, 0x877, 0, Scheme::one}}},
-  };
-  return tables;
-}
-
-TEST(EtppTablesTest, AddressAuxAndBlockOfEveryInstanceOnEveryChip) {
-  for (const ClassAddresses& cls : addressTables()) {
-    U32 rowsPerChip[32] = {};
-    for (const AddressRow& row : cls.rows) {
-      for (ChipType chip : row.chips) {
-        ++rowsPerChip[chip];
-        SCOPED_TRACE(testing::Message()
-                     << cls.name << " " << chip << " variant " << int(row.variant));
-        const Instances expected = instances(row.scheme, chip);
-        const bool isTable = row.entries != 0;
-        for (U16 id = 0; id < expected.size(); ++id) {
-          U32 address = 0, aux = 0, block = 0;
-          const U32 entry = isTable ? row.entries - 1 : 0;
-          ASSERT_TRUE(cls.schan(chip, row.variant, address, aux, block, id, entry, 0)) << id;
-          EXPECT_EQ(address, row.address + entry) << id;
-          EXPECT_EQ(aux, expected[id].aux) << id;
-          EXPECT_EQ(block, expected[id].block) << id;
-        }
-        // A register takes one identifier more: with one instance it is instance 0 again; with
-        // several it yields the address alone.
-        if (!isTable) {
-          U32 address = 0, aux = 0xdead, block = 0xbeef;
-          ASSERT_TRUE(cls.schan(chip, row.variant, address, aux, block,
-                                static_cast<U16>(expected.size()), 0, 0));
-          EXPECT_EQ(address, row.address);
-          if (expected.size() == 1) {
-            EXPECT_EQ(aux, expected[0].aux);
-            EXPECT_EQ(block, expected[0].block);
-          } else {
-            EXPECT_EQ(aux, 0xdeadu);
-            EXPECT_EQ(block, 0xbeefu);
-          }
-        }
-      }
-    }
-    // The rows name every chip the class has, and each of its variants once; other chips fail.
-    const TableEntry* entry = findTable(cls.name);
-    ASSERT_NE(entry, nullptr) << cls.name;
-    for (U32 chip = 0; chip < 32; ++chip) {
-      EXPECT_EQ(rowsPerChip[chip], Frame::variantCount(*entry->table, chip))
-          << cls.name << " " << chip;
-      if (rowsPerChip[chip] == 0) {
-        U32 address = 7, aux = 7, block = 7;
-        EXPECT_FALSE(cls.schan(chip, 0, address, aux, block, 0, 0, 0)) << cls.name << " " << chip;
-        EXPECT_EQ(address + aux + block, 21u);
-      }
-    }
+Instances scheme1(ChipType chip) {
+  switch (chip) {
+    case BCM88690_B0:
+      return {{30, 2}, {12, 10}};
+    case BCM88800_A0:
+      return {{8, 4}};
+    case BCM88850_A0:
+      return {{30, 13}, {30, 25}};
+    case BCM88859_A2:
+      return {{30, 13}};
+    case BCM88480_A0:
+    case BCM88480_B0:
+      return {{24, 9}};
+    case BCM88490_A0:
+      return {{0, 27}};
+    case BCM99450_A0:
+    case BCM99430_A0:
+      return stepped(0, 78, 4);
+    default:
+      return stepped(0, 33, 4);
   }
 }
 
-// ---- Per-chip metadata ----
-
-TEST(EtppTablesTest, MetadataPerClassAndChipGroup) {
-  struct Row {
-    const char* name;
-    Chips chips;
-    U32 variants;  // 0 for a register
-    U32 entries;   // 0 for a register
-    U16 width;
-    U16 fieldCount;
-    U16 storage;
-  };
-  const Row rows[] = {
-      {"EtppQosDpMap", kSetA, 2, 2048, 6, 33, 24},
-      {"EtppQosDpMap", kSetB, 6, 2048, 6, 33, 24},
-      {"EtppcFwdPlus1RemarkingTable", kSetA, 1, 128, 1, 5, 4},
-      {"EtppcFwdPlus1RemarkingTable", kSetB, 1, 256, 1, 5, 4},
-      {"EtppCMapFwdQosDpToTypeFwd", kSetA, 1, 128, 1, 4, 4},
-      {"EtppCMapFwdQosDpToTypeFwd", kSetB, 1, 256, 1, 3, 4},
-      {"EtppALayerNwkQosTable", kSetA, 1, 2048, 1, 1, 4},
-      {"EtppACfgMapFwdLayerType", kSetA, 0, 0, 3, 4, 12},
-      {"EtppACfgRemarkProtocolProfile", kSetA, 0, 0, 6, 4, 24},
-      {"EtppAInitialNwkQosSelect", kSetA, 0, 0, 8, 1, 32},
-      {"EtppAInitialNwkQosSelectPlus1", kSetA, 0, 0, 8, 1, 32},
-      {"EtppcCfgMapFwdPlus1ExplicitRemarkProfile", kAll, 0, 0, 1, 1, 4},
-      {"EtppcCfgMapFwdPlus1Protocol", kSetA, 0, 0, 2, 1, 16},
-      {"EtppcCfgMapFwdPlus1Protocol", kSetB, 0, 0, 4, 1, 16},
-      {"EtppcCfgMapFwdPlus1RemarkProfile", kSetA, 0, 0, 1, 1, 4},
-  };
-  for (const Row& row : rows) {
-    for (ChipType chip : row.chips) {
-      SCOPED_TRACE(testing::Message() << row.name << " " << chip);
-      const auto obj = stringObj(row.name, chip, 0);
-      EXPECT_EQ(obj->len(), row.storage);
-      EXPECT_EQ(obj->width(), row.width);
-      EXPECT_EQ(obj->fieldCount(), row.fieldCount);
-      EXPECT_EQ(obj->arrayElements(), 1u);
-      EXPECT_EQ(obj->isTable(), row.entries != 0);
-      // Two instances on chips 10 and 12, one on 11, 14, 15, 16 and 25, four elsewhere.
-      const U16 instanceCount = chip == BCM88690_B0 || chip == BCM88850_A0   ? 2
-                                : chip <= BCM88480_B0 || chip == BCM88490_A0 ? 1
-                                                                             : 4;
-      EXPECT_EQ(obj->instanceCount(), instanceCount);
-      if (row.entries != 0) {
-        EXPECT_EQ(obj->entries(), row.entries);
-        EXPECT_EQ(obj->tableVariantCount(), row.variants);
-        const AsicUtils::EntrySpans spans = obj->entrySpans();
-        ASSERT_EQ(spans.count, 1u);
-        EXPECT_EQ(spans.spans[0].first, 0u);
-        EXPECT_EQ(spans.spans[0].count, row.entries);
-        EXPECT_TRUE(obj->hasIdentifier(instanceCount - 1u));
-        EXPECT_FALSE(obj->hasIdentifier(instanceCount));
-      } else {
-        EXPECT_EQ(obj->maxIdentifier(), 0u);
-        EXPECT_TRUE(obj->hasIdentifier(instanceCount));
-        EXPECT_FALSE(obj->hasIdentifier(instanceCount + 1u));
-      }
-    }
+Instances scheme2(ChipType chip) {
+  switch (chip) {
+    case BCM88690_B0:
+      return {{26, 2}, {8, 10}};
+    case BCM88800_A0:
+      return {{20, 5}};
+    case BCM88850_A0:
+      return {{26, 13}, {26, 25}};
+    case BCM88859_A2:
+      return {{26, 13}};
+    default:
+      return {{8, 8}};  // 15, 16
   }
-  EXPECT_EQ(EtppQosDpMap::tableVariantCount(BCM88870_A0), 6u);
-  EXPECT_EQ(EtppQosDpMap::tableVariantCount(BCM88690_B0), 2u);
-  EXPECT_EQ(EtppQosDpMap::tableVariantCount(13), 0u);
-  EXPECT_EQ(EtppALayerNwkQosTable::tableVariantCount(BCM88870_A0), 0u);
-  EXPECT_TRUE(EtppQosDpMap::chipTypeVariantValid(BCM99430_A0, 5));
-  EXPECT_FALSE(EtppQosDpMap::chipTypeVariantValid(BCM99430_A0, 6));
-  EXPECT_FALSE(EtppQosDpMap::chipTypeVariantValid(BCM88480_B0, 2));
-  EXPECT_EQ(EtppcCfgMapFwdPlus1Protocol::regWidth(BCM88870_A0, 0), 4);
-  EXPECT_EQ(EtppcCfgMapFwdPlus1Protocol::addrStride(BCM88870_A0, 0), 1u);
-  EXPECT_EQ(EtppQosDpMap::tableWidth(BCM88690_B0, 1), 6);
 }
 
-// ---- Field layouts ----
+Instances scheme3(ChipType chip) {
+  switch (chip) {
+    case BCM88690_B0:
+      return {{28, 2}, {10, 10}};
+    case BCM88800_A0:
+      return {{2, 9}};
+    case BCM88850_A0:
+      return {{28, 13}, {28, 25}};
+    case BCM88859_A2:
+      return {{28, 13}};
+    default:
+      return {{16, 9}};  // 15, 16
+  }
+}
 
-struct FieldRow {
-  const char* name;
-  const char* hw;
-  U32 id;
-  int offA, widthA;  // -1: absent on set A
-  int offB, widthB;  // -1: absent on set B
+// EtppQosDpMap on set B, variants 2 to 5: one block below scheme 1, except on chips 27 and 28.
+Instances scheme1Lower(ChipType chip) {
+  switch (chip) {
+    case BCM88490_A0:
+      return {{0, 26}};
+    case BCM99450_A0:
+    case BCM99430_A0:
+      return stepped(0, 64, 4);
+    default:
+      return stepped(0, 32, 4);
+  }
+}
+
+const Chips k10 = {BCM88690_B0};
+const Chips k10_11 = {BCM88690_B0, BCM88800_A0};
+const Chips k11_15_16 = {BCM88800_A0, BCM88480_A0, BCM88480_B0};
+const Chips k10_11_15_16 = {BCM88690_B0, BCM88800_A0, BCM88480_A0, BCM88480_B0};
+const Chips k12_14 = {BCM88850_A0, BCM88859_A2};
+const Chips k15_16 = {BCM88480_A0, BCM88480_B0};
+const Chips k25 = {BCM88490_A0};
+
+// A register of set A, instances of scheme 2.
+ClassRows setARegister(const char* name, U16 width, FieldRows fields,
+                       std::vector<AddressRow> addresses) {
+  const auto count = static_cast<U16>(fields.size());
+  return {name,
+          {{.chips = kSetA, .width = width, .fieldCount = count, .storage = U16(4 * width)}},
+          std::move(fields),
+          std::move(addresses)};
+}
+
+// The QoS/DP map: the same layout on every chip, two variants on set A and six on set B.
+std::vector<Meta> qosDpMapMeta() {
+  std::vector<Meta> meta;
+  for (U8 v = 0; v < 6; ++v) {
+    if (v < 2) {
+      meta.push_back({.chips = kSetA,
+                      .variant = v,
+                      .variantCount = 2,
+                      .entries = 2048,
+                      .width = 6,
+                      .fieldCount = 33,
+                      .storage = 24});
+    }
+    meta.push_back({.chips = kSetB,
+                    .variant = v,
+                    .variantCount = 6,
+                    .entries = 2048,
+                    .width = 6,
+                    .fieldCount = 33,
+                    .storage = 24});
+  }
+  return meta;
+}
+
+const ClassRows kQosDpMap = {
+    "EtppQosDpMap",
+    qosDpMapMeta(),
+    numbered("networkQos", "NETWORK_QOS_", 100, "U8", 16, kAll, 0, 10, 8) +
+        numbered("dp", "DP_", 22, "U8", 16, kAll, 8, 10, 2) +
+        FieldRows{{"newQosDpData", "NEW_QOS_DP_DATA", 117, "Raw256", {{kAll, 0, 160}}}},
+    {{kSetA, 0, 0x20000, scheme3},
+     {kSetA, 1, 0x2610000, scheme1},
+     {kSetB, 0, 0x1900000, scheme1},
+     {kSetB, 1, 0x1780000, scheme1},
+     {kSetB, 2, 0x1480000, scheme1Lower},
+     {kSetB, 3, 0x980000, scheme1Lower},
+     {kSetB, 4, 0x1080000, scheme1Lower},
+     {kSetB, 5, 0x1180000, scheme1Lower}},
 };
 
-void checkFields(const char* cls, std::initializer_list<FieldRow> rows) {
-  const TableEntry* entry = findTable(cls);
-  ASSERT_NE(entry, nullptr) << cls;
-  for (const auto& [chips, setB] : {std::pair{&kSetA, false}, std::pair{&kSetB, true}}) {
-    for (ChipType chip : *chips) {
-      if (Frame::variantCount(*entry->table, chip) == 0) continue;
-      const auto obj = stringObj(cls, chip, 0);
-      for (const FieldRow& f : rows) {
-        SCOPED_TRACE(testing::Message() << cls << " " << chip << " " << f.name);
-        const int off = setB ? f.offB : f.offA;
-        const int width = setB ? f.widthB : f.widthA;
-        EXPECT_EQ(obj->isFieldValid(f.id), off >= 0);
-        EXPECT_EQ(obj->fieldWidth(f.id), off >= 0 ? width : 0);
-        if (off >= 0) {
-          EXPECT_EQ(obj->fieldOffset(f.id), off);
-        }
-      }
-    }
-  }
-  for (const FieldRow& f : rows) {
-    const Frame::Field* found = nullptr;
-    for (U16 i = 0; i < entry->table->fieldCount; ++i) {
-      if (entry->table->fields[i].id == f.id) found = &entry->table->fields[i];
-    }
-    ASSERT_NE(found, nullptr) << cls << " " << f.name;
-    EXPECT_EQ(found->name, f.name);
-    EXPECT_EQ(found->hwName, f.hw);
-  }
-}
+const ClassRows kFwdPlus1RemarkingTable = {
+    "EtppcFwdPlus1RemarkingTable",
+    {{.chips = kSetA, .entries = 128, .fieldCount = 5},
+     {.chips = kSetB, .entries = 256, .fieldCount = 5}},
+    {{"fwdPlus1Type", "FWD_PLUS_1_TYPE", 73, "U8", {{kSetA, 0, 3}, {kSetB, 5, 3}}},
+     {"fwdPlus1RemarkOrKeep",
+      "FWD_PLUS_1_REMARK_OR_KEEP",
+      70,
+      "U8",
+      {{kSetA, 3, 1}, {kSetB, 4, 1}}},
+     {"fwdPlus1EcnEligible", "FWD_PLUS_1_ECN_ELIGIBLE", 69, "U8", {{kSetA, 4, 1}, {kSetB, 3, 1}}},
+     {"fwdPlus1RemarkType", "FWD_PLUS_1_REMARK_TYPE", 72, "U8", {{kSetA, 5, 1}, {kSetB, 2, 1}}},
+     {"nwkQosFwdPlus1Bitmap",
+      "NWK_QOS_FWD_PLUS_1_BITMAP",
+      124,
+      "U8",
+      {{kSetA, 6, 8}, {kSetB, 0, 2}}}},
+    {{k10, 0, 0x2100000, scheme1},
+     {k11_15_16, 0, 0x2110000, scheme1},
+     {k12_14, 0, 0x2190000, scheme1},
+     {kSetB, 0, 0x2130000, scheme1}},
+};
 
-TEST(EtppTablesTest, FieldLayouts) {
-  checkFields("EtppcFwdPlus1RemarkingTable",
-              {{"fwdPlus1Type", "FWD_PLUS_1_TYPE", 73, 0, 3, 5, 3},
-               {"fwdPlus1RemarkOrKeep", "FWD_PLUS_1_REMARK_OR_KEEP", 70, 3, 1, 4, 1},
-               {"fwdPlus1EcnEligible", "FWD_PLUS_1_ECN_ELIGIBLE", 69, 4, 1, 3, 1},
-               {"fwdPlus1RemarkType", "FWD_PLUS_1_REMARK_TYPE", 72, 5, 1, 2, 1},
-               {"nwkQosFwdPlus1Bitmap", "NWK_QOS_FWD_PLUS_1_BITMAP", 124, 6, 8, 0, 2}});
-  checkFields("EtppCMapFwdQosDpToTypeFwd",
-              {{"typeFwdType", "TYPE_FWD_TYPE", 180, 0, 3, 3, 3},
-               {"typeFwdRemarkOrKeep", "TYPE_FWD_REMARK_OR_KEEP", 179, 3, 1, -1, 0},
-               {"typeFwdEcnEligible", "TYPE_FWD_ECN_ELIGIBLE", 177, 4, 1, 2, 1},
-               {"typeFwdKeepEcnBits", "TYPE_FWD_KEEP_ECN_BITS", 178, 5, 1, 0, 2}});
-  checkFields("EtppALayerNwkQosTable", {{"layerNwkQos", "LAYER_NWK_QOS", 78, 0, 8, -1, 0}});
-  checkFields("EtppACfgMapFwdLayerType",
-              {{"cfgMapFwdLayerTypeAddr", "CFG_MAP_FWD_LAYER_TYPE_ADDR", 5, 0, 5, -1, 0},
-               {"cfgMapFwdLayerTypeEntry", "CFG_MAP_FWD_LAYER_TYPE_ENTRY", 6, 0, 3, -1, 0},
-               {"cfgMapFwdLayerTypeVector", "CFG_MAP_FWD_LAYER_TYPE_VECTOR", 7, 0, 96, -1, 0},
-               {"layerType", "LAYER_TYPE", 82, 0, 3, -1, 0}});
-  checkFields(
-      "EtppACfgRemarkProtocolProfile",
-      {{"cfgRemarkProtocolProfileAddr", "CFG_REMARK_PROTOCOL_PROFILE_ADDR", 12, 0, 6, -1, 0},
-       {"cfgRemarkProtocolProfileEntry", "CFG_REMARK_PROTOCOL_PROFILE_ENTRY", 13, 0, 3, -1, 0},
-       {"cfgRemarkProtocolProfileVector", "CFG_REMARK_PROTOCOL_PROFILE_VECTOR", 14, 0, 192, -1, 0},
-       {"layerRemarkProtocolProfile", "LAYER_REMARK_PROTOCOL_PROFILE", 81, 0, 3, -1, 0}});
-  checkFields("EtppAInitialNwkQosSelect",
-              {{"initialNwkQosSelect", "INITIAL_NWK_QOS_SELECT", 75, 0, 256, -1, 0}});
-  checkFields("EtppAInitialNwkQosSelectPlus1",
-              {{"initialNwkQosSelectPlus1", "INITIAL_NWK_QOS_SELECT_PLUS_1", 76, 0, 256, -1, 0}});
-  checkFields("EtppcCfgMapFwdPlus1ExplicitRemarkProfile",
-              {{"cfgMapFwdPlus1ExplicitRemarkProfile", "CFG_MAP_FWD_PLUS_1_EXPLICIT_REMARK_PROFILE",
-                8, 0, 16, 0, 16}});
-  checkFields(
-      "EtppcCfgMapFwdPlus1Protocol",
-      {{"cfgMapFwdPlus1Protocol", "CFG_MAP_FWD_PLUS_1_PROTOCOL", 9, 0, 64, -1, 0},
-       {"cfgMapFwdPlus1ProtocolMapped", "CFG_MAP_FWD_PLUS_1_PROTOCOL_MAPPED", 10, -1, 0, 0, 128}});
-  checkFields(
-      "EtppcCfgMapFwdPlus1RemarkProfile",
-      {{"cfgMapFwdPlus1RemarkProfile", "CFG_MAP_FWD_PLUS_1_REMARK_PROFILE", 11, 0, 32, -1, 0}});
-}
+const ClassRows kMapFwdQosDpToTypeFwd = {
+    "EtppCMapFwdQosDpToTypeFwd",
+    {{.chips = kSetA, .entries = 128, .fieldCount = 4},
+     {.chips = kSetB, .entries = 256, .fieldCount = 3}},
+    {{"typeFwdType", "TYPE_FWD_TYPE", 180, "U8", {{kSetA, 0, 3}, {kSetB, 3, 3}}},
+     {"typeFwdRemarkOrKeep", "TYPE_FWD_REMARK_OR_KEEP", 179, "U8", {{kSetA, 3, 1}}},
+     {"typeFwdEcnEligible", "TYPE_FWD_ECN_ELIGIBLE", 177, "U8", {{kSetA, 4, 1}, {kSetB, 2, 1}}},
+     {"typeFwdKeepEcnBits", "TYPE_FWD_KEEP_ECN_BITS", 178, "U8", {{kSetA, 5, 1}, {kSetB, 0, 2}}}},
+    {{kSetA, 0, 0x1800000, scheme1}, {kSetB, 0, 0x1800000, scheme1}},
+};
 
-TEST(EtppTablesTest, QosDpMapPairsOnEveryChipAndVariant) {
-  for (ChipType chip : kAll) {
-    for (U8 v = 0; v < EtppQosDpMap::tableVariantCount(chip); ++v) {
-      const EtppQosDpMap t(chip, nullptr, 0, false, v);
-      SCOPED_TRACE(testing::Message() << chip << " " << int(v));
-      EXPECT_EQ(t.fieldCount(), 33);
-      for (U32 k = 0; k < 16; ++k) {
-        EXPECT_EQ(t.fieldOffset(100 + k), 10 * k);
-        EXPECT_EQ(t.fieldWidth(100 + k), 8);
-        EXPECT_EQ(t.fieldOffset(22 + k), 10 * k + 8);
-        EXPECT_EQ(t.fieldWidth(22 + k), 2);
-      }
-      EXPECT_EQ(t.fieldWidth(117), 160);
-      EXPECT_EQ(t.newQosDpDataOffset(), 0);
-    }
-  }
-  const TableEntry* entry = findTable("EtppQosDpMap");
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->table->fields[0].hwName, "NETWORK_QOS_0");
-  EXPECT_EQ(entry->table->fields[15].hwName, "NETWORK_QOS_15");
-  EXPECT_EQ(entry->table->fields[16].hwName, "DP_0");
-  EXPECT_EQ(entry->table->fields[32].hwName, "NEW_QOS_DP_DATA");
-}
+const ClassRows kLayerNwkQosTable = {
+    "EtppALayerNwkQosTable",
+    {{.chips = kSetA, .entries = 2048}},
+    {{"layerNwkQos", "LAYER_NWK_QOS", 78, "U8", {{kSetA, 0, 8}}}},
+    {{k10_11_15_16, 0, 0x22b0000, scheme2}, {k12_14, 0, 0x22d0000, scheme2}},
+};
+
+const ClassRows kCfgMapFwdLayerType = setARegister(
+    "EtppACfgMapFwdLayerType", 3,
+    {{"cfgMapFwdLayerTypeAddr", "CFG_MAP_FWD_LAYER_TYPE_ADDR", 5, "U8", {{kSetA, 0, 5}}},
+     {"cfgMapFwdLayerTypeEntry", "CFG_MAP_FWD_LAYER_TYPE_ENTRY", 6, "U8", {{kSetA, 0, 3}}},
+     {"cfgMapFwdLayerTypeVector", "CFG_MAP_FWD_LAYER_TYPE_VECTOR", 7, "Raw128", {{kSetA, 0, 96}}},
+     {"layerType", "LAYER_TYPE", 82, "U8", {{kSetA, 0, 3}}}},
+    {{k10_11_15_16, 0, 0x91d, scheme2}, {k12_14, 0, 0x91e, scheme2}});
+
+const ClassRows kCfgRemarkProtocolProfile = setARegister(
+    "EtppACfgRemarkProtocolProfile", 6,
+    {{"cfgRemarkProtocolProfileAddr",
+      "CFG_REMARK_PROTOCOL_PROFILE_ADDR",
+      12,
+      "U8",
+      {{kSetA, 0, 6}}},
+     {"cfgRemarkProtocolProfileEntry",
+      "CFG_REMARK_PROTOCOL_PROFILE_ENTRY",
+      13,
+      "U8",
+      {{kSetA, 0, 3}}},
+     {"cfgRemarkProtocolProfileVector",
+      "CFG_REMARK_PROTOCOL_PROFILE_VECTOR",
+      14,
+      "Raw256",
+      {{kSetA, 0, 192}}},
+     {"layerRemarkProtocolProfile", "LAYER_REMARK_PROTOCOL_PROFILE", 81, "U8", {{kSetA, 0, 3}}}},
+    {{k10_11_15_16, 0, 0x923, scheme2}, {k12_14, 0, 0x924, scheme2}});
+
+const ClassRows kInitialNwkQosSelect = setARegister(
+    "EtppAInitialNwkQosSelect", 8,
+    {{"initialNwkQosSelect", "INITIAL_NWK_QOS_SELECT", 75, "Raw256", {{kSetA, 0, 256}}}},
+    {{k10_11, 0, 0x945, scheme2}, {k12_14, 0, 0x947, scheme2}, {k15_16, 0, 0x946, scheme2}});
+
+const ClassRows kInitialNwkQosSelectPlus1 = setARegister(
+    "EtppAInitialNwkQosSelectPlus1", 8,
+    {{"initialNwkQosSelectPlus1",
+      "INITIAL_NWK_QOS_SELECT_PLUS_1",
+      76,
+      "Raw256",
+      {{kSetA, 0, 256}}}},
+    {{k10_11, 0, 0x94d, scheme2}, {k12_14, 0, 0x94f, scheme2}, {k15_16, 0, 0x94e, scheme2}});
+
+const ClassRows kCfgMapFwdPlus1ExplicitRemarkProfile = {
+    "EtppcCfgMapFwdPlus1ExplicitRemarkProfile",
+    {{.chips = kAll}},
+    {{"cfgMapFwdPlus1ExplicitRemarkProfile",
+      "CFG_MAP_FWD_PLUS_1_EXPLICIT_REMARK_PROFILE",
+      8,
+      "U16",
+      {{kAll, 0, 16}}}},
+    {{k10, 0, 0x86d, scheme1},
+     {k11_15_16, 0, 0x8bf, scheme1},
+     {k12_14, 0, 0x876, scheme1},
+     {kSetBCore, 0, 0x85b, scheme1},
+     {k25, 0, 0x861, scheme1},
+     {kC27_28, 0, 0x862, scheme1}},
+};
+
+const ClassRows kCfgMapFwdPlus1Protocol = {
+    "EtppcCfgMapFwdPlus1Protocol",
+    {{.chips = kSetA, .width = 2, .storage = 16}, {.chips = kSetB, .width = 4, .storage = 16}},
+    {{"cfgMapFwdPlus1Protocol", "CFG_MAP_FWD_PLUS_1_PROTOCOL", 9, "U64", {{kSetA, 0, 64}}},
+     {"cfgMapFwdPlus1ProtocolMapped",
+      "CFG_MAP_FWD_PLUS_1_PROTOCOL_MAPPED",
+      10,
+      "Raw128",
+      {{kSetB, 0, 128}}}},
+    {{k10, 0, 0x870, scheme1},
+     {k11_15_16, 0, 0x8c2, scheme1},
+     {k12_14, 0, 0x879, scheme1},
+     {kSetBCore, 0, 0x85c, scheme1},
+     {k25, 0, 0x862, scheme1},
+     {kC27_28, 0, 0x863, scheme1}},
+};
+
+const ClassRows kCfgMapFwdPlus1RemarkProfile = {
+    "EtppcCfgMapFwdPlus1RemarkProfile",
+    {{.chips = kSetA}},
+    {{"cfgMapFwdPlus1RemarkProfile",
+      "CFG_MAP_FWD_PLUS_1_REMARK_PROFILE",
+      11,
+      "U32",
+      {{kSetA, 0, 32}}}},
+    {{k10, 0, 0x86e, scheme1}, {k11_15_16, 0, 0x8c0, scheme1}, {k12_14, 0, 0x877, scheme1}},
+};
+
+const ClassList kEtppClasses = {&kQosDpMap,
+                                &kFwdPlus1RemarkingTable,
+                                &kMapFwdQosDpToTypeFwd,
+                                &kLayerNwkQosTable,
+                                &kCfgMapFwdLayerType,
+                                &kCfgRemarkProtocolProfile,
+                                &kInitialNwkQosSelect,
+                                &kInitialNwkQosSelectPlus1,
+                                &kCfgMapFwdPlus1ExplicitRemarkProfile,
+                                &kCfgMapFwdPlus1Protocol,
+                                &kCfgMapFwdPlus1RemarkProfile};
+
+}  // namespace
+
+TABLE_ROWS(Etpp, kEtppClasses)
+
+namespace {
 
 // ---- Edge cases of the contract on these classes ----
 
@@ -500,14 +367,6 @@ TEST(EtppTablesTest, VectorRegistersAndTheirNarrowViews) {
   EXPECT_EQ(remarkProfile->stringField("cfgMapFwdPlus1RemarkProfile", 0), 0xffffffffu);
 }
 
-TEST(EtppTablesTest, RegistryMakesZeroedObjects) {
-  const auto select = stringObj("EtppAInitialNwkQosSelect", BCM88690_B0, 0);
-  ASSERT_EQ(select->len(), 32);
-  for (U16 i = 0; i < select->len(); ++i) EXPECT_EQ(select->buf()[i], 0) << i;
-  EXPECT_NE(dynamic_cast<EtppAInitialNwkQosSelect::WithStorage*>(select.get()), nullptr);
-  EXPECT_NE(findTable("EtppcCfgMapFwdPlus1RemarkProfile"), nullptr);
-}
-
 TEST(EtppTablesDeathTest, QosDpMapVariantsAndIndexedAccess) {
   const std::string ctor =
       "Hardware::EtppQosDpMap::EtppQosDpMap(Hardware::ChipType, U8*, U16, bool, U8)";
@@ -565,42 +424,6 @@ TEST(EtppTablesDeathTest, FieldChecksOfTheSmallTables) {
                assertion("virtual void Hardware::EtppcCfgMapFwdPlus1Protocol::stringFieldIs(const "
                          "String&, const U64&)",
                          "false"));
-}
-
-TEST(EtppTablesDeathTest, SetAOnlyClassesRejectSetB) {
-  for (const char* name : {"EtppALayerNwkQosTable", "EtppACfgMapFwdLayerType",
-                           "EtppACfgRemarkProtocolProfile", "EtppAInitialNwkQosSelect",
-                           "EtppAInitialNwkQosSelectPlus1", "EtppcCfgMapFwdPlus1RemarkProfile"}) {
-    EXPECT_DEATH(
-        stringObj(name, BCM88870_A0, 0),
-        lit(std::string(" chipType: BCM88870_A0 variant: 0 not in metainfo for ") + name + "!"))
-        << name;
-  }
-}
-
-TEST(EtppTablesDeathTest, AddressChecks) {
-  U32 address = 0, aux = 0, block = 0;
-  const std::string qosDp =
-      "static bool Hardware::EtppQosDpMap::getSchanAddress(U32, U8, U32&, U32&, U32&, U16, U32, "
-      "U16)";
-  EXPECT_DEATH(EtppQosDpMap::getSchanAddress(BCM88860_A0, 2, address, aux, block, 0, 2048, 0),
-               assertion(qosDp, "tableEntry < 2048"));
-  EXPECT_DEATH(EtppQosDpMap::getSchanAddress(BCM88860_A0, 2, address, aux, block, 4, 0, 0),
-               assertion(qosDp, "hasIdentifier( chipType, variant, identifier )"));
-  EXPECT_DEATH(EtppQosDpMap::getSchanAddress(BCM88690_B0, 0, address, aux, block, 0, 0, 1),
-               assertion(qosDp, "arrayIndex == 0"));
-  EXPECT_DEATH(
-      EtppcFwdPlus1RemarkingTable::getSchanAddress(BCM88800_A0, 0, address, aux, block, 0, 128, 0),
-      lit("Assertion 'tableEntry < 128' failed."));
-  EXPECT_DEATH(
-      EtppcCfgMapFwdPlus1Protocol::getSchanAddress(BCM88800_A0, 0, address, aux, block, 0, 1, 0),
-      lit("Assertion 'tableEntry == 0' failed."));
-  EXPECT_DEATH(
-      EtppAInitialNwkQosSelect::getSchanAddress(BCM88690_B0, 0, address, aux, block, 3, 0, 0),
-      lit("Assertion 'hasIdentifier( chipType, variant, identifier )' failed."));
-  EXPECT_DEATH(
-      EtppAInitialNwkQosSelect::getSchanAddress(BCM88690_B0, 0, address, aux, block, 0, 0, 1),
-      lit("Assertion 'arrayIndex < 1' failed."));
 }
 
 }  // namespace

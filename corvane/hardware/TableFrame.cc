@@ -4,8 +4,9 @@
 #include <string>
 
 #include "corvane/platform/Assert.h"
+#include "corvane/platform/Trace.h"
 
-namespace Hardware::Frame {
+namespace Hardware::detail {
 namespace {
 
 // Assertions and trace records of the table classes name this source.
@@ -339,4 +340,4 @@ U16 fieldOffset(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId) {
   return fieldOffsetOf(obj, t, *f);
 }
 
-}  // namespace Hardware::Frame
+}  // namespace Hardware::detail

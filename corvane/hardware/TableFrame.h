@@ -23,10 +23,10 @@
 #include "corvane/hardware/EntrySpans.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/Trace.h"
+#include "corvane/platform/TraceHandle.h"
 #include "corvane/platform/Types.h"
 
-namespace Hardware::Frame {
+namespace Hardware::detail {
 
 // ---------------------------------------------------------------------------------------------
 // Descriptors
@@ -508,4 +508,4 @@ inline void constructed(const AsicUtils::AsicBase& obj, const Table& t) {
     traceConstructed(obj, t);
 }
 
-}  // namespace Hardware::Frame
+}  // namespace Hardware::detail

@@ -46,7 +46,7 @@ def span_names(data: LayoutData, cls: TableClass) -> dict:
 class ClassEmitter:
     def __init__(self, data: LayoutData, cls: TableClass):
         self.data, self.cls = data, cls
-        self.ns = f"TableData::{cls.name}"
+        self.ns = f"detail::TableData::{cls.name}"
         self.spans = span_names(data, cls) if cls.is_table else {}
 
     # -- data ---------------------------------------------------------------------------------
@@ -72,7 +72,7 @@ class ClassEmitter:
             if instances not in instance_names:
                 instance_names[instances] = f"instances{len(instance_names)}"
                 body = ", ".join(f"{{{a}, {b}}}" for a, b in instances)
-                out.append(f"CORVANE_API inline constexpr Frame::Instance {instance_names[instances]}[] = {{{body}}};")
+                out.append(f"CORVANE_API inline constexpr detail::Instance {instance_names[instances]}[] = {{{body}}};")
             if mask not in mask_names:
                 mask_names[mask] = f"allFieldsMask{len(mask_names)}"
                 out.append(f"CORVANE_API inline constexpr U32 {mask_names[mask]}[] = {{{', '.join(hex32(w) for w in mask)}}};")
@@ -82,7 +82,7 @@ class ClassEmitter:
         # them (a stable sort keeps the data order among equals).
         layouts.sort(key=lambda l: -bin(l[0]).count("1") * bin(l[1]).count("1"))
         out.append("")
-        out.append("CORVANE_API inline constexpr Frame::Layout layouts[] = {")
+        out.append("CORVANE_API inline constexpr detail::Layout layouts[] = {")
         for chips, variants, key, inst, mask in layouts:
             entries, width, count, elements, address, stride, max_id, zero, instances, _ = key
             spans = (f"{self.spans[entries]}, 1") if cls.is_table else "nullptr, 0"
@@ -98,28 +98,28 @@ class ClassEmitter:
                                                lambda p: f.placements[p]):
                 for chips, variants in rectangles(pairs):
                     rows.append(f"{{{hex32(chips)}, {hex32(variants)}, {off}, {w}}}")
-            out.append(f"CORVANE_API inline constexpr Frame::Placement {f.name}Placements[] = {{{', '.join(rows)}}};")
+            out.append(f"CORVANE_API inline constexpr detail::Placement {f.name}Placements[] = {{{', '.join(rows)}}};")
         out.append("")
-        out.append("CORVANE_API inline constexpr Frame::Field fields[] = {")
+        out.append("CORVANE_API inline constexpr detail::Field fields[] = {")
         for f in cls.fields:
             count = len(self.placement_rows(f))
-            out.append(f'    {{"{f.name}", "{f.hw}", {f.id}, Frame::ValueType::{f.type}, {count}, {f.name}Placements}},')
+            out.append(f'    {{"{f.name}", "{f.hw}", {f.id}, detail::ValueType::{f.type}, {count}, {f.name}Placements}},')
         out.append("};")
         index = {f.name: i for i, f in enumerate(cls.fields)}
         if cls.arrays:
             out.append("")
             for a in cls.arrays:
                 out.append(f"CORVANE_API inline constexpr U16 {a.name}Elements[] = {{{', '.join(str(index[e]) for e in a.elements)}}};")
-            out.append("CORVANE_API inline constexpr Frame::ArrayField arrays[] = {")
+            out.append("CORVANE_API inline constexpr detail::ArrayField arrays[] = {")
             for a in cls.arrays:
-                out.append(f'    {{"{a.name}", Frame::ValueType::{a.type}, {len(a.elements)}, {a.name}Elements}},')
+                out.append(f'    {{"{a.name}", detail::ValueType::{a.type}, {len(a.elements)}, {a.name}Elements}},')
             out.append("};")
         all_chips = 0
         for c in cls.chips:
             all_chips |= 1 << c
         arrays = f"{len(cls.arrays)}, arrays" if cls.arrays else "0, nullptr"
         out.append("")
-        out.append(f'CORVANE_API inline constexpr Frame::Table table = {{"{cls.name}", {"true" if cls.is_table else "false"}, '
+        out.append(f'CORVANE_API inline constexpr detail::Table table = {{"{cls.name}", {"true" if cls.is_table else "false"}, '
                    f"{cls.storage}, {cls.max_width}, {hex32(all_chips)}, {len(layouts)}, layouts, "
                    f"{len(cls.fields)}, fields, {arrays}}};")
         out.append("")
@@ -146,7 +146,7 @@ class ClassEmitter:
         out.append(f"class CORVANE_API {name} : public AsicUtils::BcmAsicBase {{")
         out.append(" public:")
         out.append("  class WithStorage;")
-        out.append(f"  static constexpr const Frame::Table& kTable = {self.ns}::table;")
+        out.append(f"  static constexpr const detail::Table& kTable = {self.ns}::table;")
         out.append(f"  static constexpr U16 kStorageBytes = {cls.storage};")
         for entries, sname in self.spans.items():
             out.append(f"  static constexpr const AsicUtils::EntrySpan (&{sname})[1] = {self.ns}::{sname};")
@@ -169,23 +169,23 @@ class ClassEmitter:
             ref = f"kTable.fields[{i}]"
             out.append("")
             out.append(f"  // {f.name}: {f.hw}, id {f.id}." + (f" {f.doc}" if f.doc else ""))
-            out.append(f"  void {f.name}Is({param(f.type)} value) {{ Frame::setField<{f.type}>(*this, kTable, {ref}, value); }}")
-            out.append(f"  {f.type} {f.name}() const {{ return Frame::getField<{f.type}>(*this, kTable, {ref}); }}")
-            out.append(f"  void {f.name}Mask() {{ Frame::maskField(*this, kTable, {ref}); }}")
-            out.append(f"  bool is{capitalised(f.name)}Valid() const {{ return Frame::fieldValid(*this, kTable, {ref}); }}")
-            out.append(f"  U16 {f.name}Len() const {{ return Frame::fieldLen(*this, kTable, {ref}); }}")
-            out.append(f"  U16 {f.name}Offset() const {{ return Frame::fieldOffsetOf(*this, kTable, {ref}); }}")
+            out.append(f"  void {f.name}Is({param(f.type)} value) {{ detail::setField<{f.type}>(*this, kTable, {ref}, value); }}")
+            out.append(f"  {f.type} {f.name}() const {{ return detail::getField<{f.type}>(*this, kTable, {ref}); }}")
+            out.append(f"  void {f.name}Mask() {{ detail::maskField(*this, kTable, {ref}); }}")
+            out.append(f"  bool is{capitalised(f.name)}Valid() const {{ return detail::fieldValid(*this, kTable, {ref}); }}")
+            out.append(f"  U16 {f.name}Len() const {{ return detail::fieldLen(*this, kTable, {ref}); }}")
+            out.append(f"  U16 {f.name}Offset() const {{ return detail::fieldOffsetOf(*this, kTable, {ref}); }}")
         for i, a in enumerate(cls.arrays):
             ref = f"kTable.arrays[{i}]"
             out.append("")
             out.append(f"  // Elements {a.elements[0]} .. {a.elements[-1]} by index.")
-            out.append(f"  {a.type} {a.name}(U32 index) const {{ return Frame::arrayGet<{a.type}>(*this, kTable, {ref}, index); }}")
-            out.append(f"  void {a.name}Is(U32 index, {param(a.type)} value) {{ Frame::arraySet<{a.type}>(*this, kTable, {ref}, index, value); }}")
+            out.append(f"  {a.type} {a.name}(U32 index) const {{ return detail::arrayGet<{a.type}>(*this, kTable, {ref}, index); }}")
+            out.append(f"  void {a.name}Is(U32 index, {param(a.type)} value) {{ detail::arraySet<{a.type}>(*this, kTable, {ref}, index, value); }}")
         out.append("};")
         out.append("")
         out.append("// The class over its own zero-filled entry image of kStorageBytes bytes. Not copyable: a copy")
         out.append("// would point into the original's image.")
-        out.append(f"class CORVANE_API {name}::WithStorage : private Frame::Storage<{cls.storage}>, public {name} {{")
+        out.append(f"class CORVANE_API {name}::WithStorage : private detail::Storage<{cls.storage}>, public {name} {{")
         out.append(" public:")
         out.append("  WithStorage(ChipType chipType, U8 variant);")
         out.append("  WithStorage(const WithStorage&) = delete;")
@@ -239,11 +239,11 @@ class ClassEmitter:
         out = [banner(cls.file).rstrip("\n"), f'#include "{OUT_DIR}/{n}.h"', "", "namespace Hardware {", ""]
         out.append(f"{n}::{n}(ChipType chipType, U8* buf, U16 len, bool flag, U8 variant)")
         out.append("    : AsicUtils::BcmAsicBase(chipType, buf, len, flag, variant, 0) {")
-        out.append("  Frame::constructed(*this, kTable);")
+        out.append("  detail::constructed(*this, kTable);")
         out.append("}")
         out.append("")
         out.append(f"{n}::WithStorage::WithStorage(ChipType chipType, U8 variant)")
-        out.append(f"    : Frame::Storage<{cls.storage}>(), {n}(chipType, storageBytes_, {cls.storage}, false, variant) {{}}")
+        out.append(f"    : detail::Storage<{cls.storage}>(), {n}(chipType, storageBytes_, {cls.storage}, false, variant) {{}}")
         out.append("")
 
         # Member forms call the frame with the object's chip and variant directly (the same checks
@@ -251,7 +251,7 @@ class ClassEmitter:
         def layout(op, traced=False, member=False):
             fn = "tracedLayoutOf" if traced else "layoutOf"
             args = "chipType_, variant_" if member else "chipType, variant"
-            return f"Frame::{fn}(kTable, Frame::Op::{op}, {args})"
+            return f"detail::{fn}(kTable, detail::Op::{op}, {args})"
 
         def meta(ret, name, op, expr, traced=False, member=True):
             out.append(f"{ret} {n}::{name}(U32 chipType, U8 variant) {{ return {layout(op, traced)}.{expr}; }}")
@@ -283,39 +283,39 @@ class ClassEmitter:
         meta("U16", "fieldCount", "FieldCount", "fieldCount", traced=True)
         meta("U16", "instanceCount", "InstanceCount", "instanceCount", traced=True)
         if cls.is_table:
-            out.append(f"AsicUtils::EntrySpans {n}::entrySpans(U32 chipType, U8 variant) {{ return Frame::entrySpans(kTable, chipType, variant); }}")
-            out.append(f"AsicUtils::EntrySpans {n}::entrySpans() const {{ return Frame::entrySpans(kTable, chipType_, variant_); }}")
-        out.append(f"bool {n}::hasIdentifier(U32 chipType, U8 variant, U32 identifier) {{ return Frame::hasIdentifier(kTable, chipType, variant, identifier); }}")
-        out.append(f"bool {n}::hasIdentifier(U32 identifier) const {{ return Frame::hasIdentifier(kTable, chipType_, variant_, identifier); }}")
-        out.append(f"Raw8192 {n}::allFieldsMask(U32 chipType, U8 variant) {{ return Frame::allFieldsMask(kTable, chipType, variant); }}")
+            out.append(f"AsicUtils::EntrySpans {n}::entrySpans(U32 chipType, U8 variant) {{ return detail::entrySpans(kTable, chipType, variant); }}")
+            out.append(f"AsicUtils::EntrySpans {n}::entrySpans() const {{ return detail::entrySpans(kTable, chipType_, variant_); }}")
+        out.append(f"bool {n}::hasIdentifier(U32 chipType, U8 variant, U32 identifier) {{ return detail::hasIdentifier(kTable, chipType, variant, identifier); }}")
+        out.append(f"bool {n}::hasIdentifier(U32 identifier) const {{ return detail::hasIdentifier(kTable, chipType_, variant_, identifier); }}")
+        out.append(f"Raw8192 {n}::allFieldsMask(U32 chipType, U8 variant) {{ return detail::allFieldsMask(kTable, chipType, variant); }}")
         out.append(f"Raw8192 {n}::allFieldsMask() const {{ return allFieldsMask(chipType_, variant_); }}")
         if cls.is_table:
-            out.append(f"U32 {n}::tableVariantCount(U32 chipType) {{ return Frame::variantCount(kTable, chipType); }}")
+            out.append(f"U32 {n}::tableVariantCount(U32 chipType) {{ return detail::variantCount(kTable, chipType); }}")
             out.append(f"U32 {n}::tableVariantCount() const {{ return tableVariantCount(chipType_); }}")
-        out.append(f"bool {n}::chipTypeVariantValid(ChipType chipType, U8 variant) {{ return Frame::findLayout(kTable, chipType, variant) != nullptr; }}")
+        out.append(f"bool {n}::chipTypeVariantValid(ChipType chipType, U8 variant) {{ return detail::findLayout(kTable, chipType, variant) != nullptr; }}")
         out.append(f"bool {n}::isTable() const {{ return {'true' if cls.is_table else 'false'}; }}")
         out.append("")
         out.append(f"bool {n}::getSchanAddress(U32 chipType, U8 variant, U32& address, U32& aux, U32& block, U16 identifier,")
         out.append(f"{' ' * (len(n) + 22)}U32 tableEntry, U16 arrayIndex) {{")
-        out.append("  return Frame::getSchanAddress(kTable, chipType, variant, address, aux, block, identifier, tableEntry,")
+        out.append("  return detail::getSchanAddress(kTable, chipType, variant, address, aux, block, identifier, tableEntry,")
         out.append("                                arrayIndex);")
         out.append("}")
         out.append(f"bool {n}::getSchanAddress(U32& address, U32& aux, U32& block, U16 identifier, U32 tableEntry,")
         out.append(f"{' ' * (len(n) + 22)}U16 arrayIndex) const {{")
-        out.append("  return Frame::getSchanAddress(kTable, chipType_, variant_, address, aux, block, identifier, tableEntry,")
+        out.append("  return detail::getSchanAddress(kTable, chipType_, variant_, address, aux, block, identifier, tableEntry,")
         out.append("                                arrayIndex);")
         out.append("}")
         ret = all_fields_type(cls.max_width)
-        out.append(f"{ret} {n}::getAllFields() const {{ return Frame::getAllFields<{ret}>(*this, kTable); }}")
+        out.append(f"{ret} {n}::getAllFields() const {{ return detail::getAllFields<{ret}>(*this, kTable); }}")
         out.append("")
         out += self.set_field64()
         out.append(f"U64 {n}::stringField(const Pelago::String& name, U16 index) const {{")
-        out.append("  return Frame::stringField(*this, kTable, name, index);")
+        out.append("  return detail::stringField(*this, kTable, name, index);")
         out.append("}")
         out += self.string_field_is()
-        out.append(f"U16 {n}::fieldWidth(U32 fieldId) const {{ return Frame::fieldWidth(*this, kTable, fieldId); }}")
-        out.append(f"U16 {n}::fieldOffset(U32 fieldId) const {{ return Frame::fieldOffset(*this, kTable, fieldId); }}")
-        out.append(f"bool {n}::isFieldValid(U32 fieldId) const {{ return Frame::isFieldValid(*this, kTable, fieldId); }}")
+        out.append(f"U16 {n}::fieldWidth(U32 fieldId) const {{ return detail::fieldWidth(*this, kTable, fieldId); }}")
+        out.append(f"U16 {n}::fieldOffset(U32 fieldId) const {{ return detail::fieldOffset(*this, kTable, fieldId); }}")
+        out.append(f"bool {n}::isFieldValid(U32 fieldId) const {{ return detail::isFieldValid(*this, kTable, fieldId); }}")
         out.append("")
         out.append("}  // namespace Hardware")
         return "\n".join(out) + "\n"
@@ -327,14 +327,14 @@ class ClassEmitter:
     def set_field64(self) -> list:
         n = self.cls.name
         out = [f"void {n}::setField64(U32 fieldId, {self.narrow_value_param('U64 value')}) {{",
-               "  const bool traced = Frame::tracing(8);",
-               "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::SetField64, nullptr);",
+               "  const bool traced = detail::tracing(8);",
+               "  if (traced) [[unlikely]] detail::traceFieldOp(*this, kTable, detail::Op::SetField64, nullptr);",
                "  switch (fieldId) {"]
         for i, f in enumerate(self.cls.fields):
             if f.type in ("Raw128", "Raw256"):
                 continue
             out.append(f"    case {f.id}: return {self.setter_call(i, f)};")
-        out += ["    default: Frame::noSuchField(kTable, Frame::Op::SetField64);", "  }", "}"]
+        out += ["    default: detail::noSuchField(kTable, detail::Op::SetField64);", "  }", "}"]
         return out
 
     def narrow_value_param(self, param: str) -> str:
@@ -348,13 +348,13 @@ class ClassEmitter:
     def setter_call(i, f) -> str:
         """The setter of field i with the narrowed value, told that tracing was asked already."""
         arg = "value" if f.type == "U64" else f"static_cast<{f.type}>(value)"
-        return f"Frame::setField<{f.type}>(*this, kTable, kTable.fields[{i}], {arg}, traced)"
+        return f"detail::setField<{f.type}>(*this, kTable, kTable.fields[{i}], {arg}, traced)"
 
     def string_field_is(self) -> list:
         n = self.cls.name
         out = [f"void {n}::stringFieldIs(const Pelago::String& name, {self.narrow_value_param('const U64& value')}) {{",
-               "  const bool traced = Frame::tracing(8);",
-               "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::StringFieldIs, nullptr);",
+               "  const bool traced = detail::tracing(8);",
+               "  if (traced) [[unlikely]] detail::traceFieldOp(*this, kTable, detail::Op::StringFieldIs, nullptr);",
                "  const std::string_view stem = name;",
                "  switch (stem.size()) {"]
         by_length = {}
@@ -364,11 +364,11 @@ class ClassEmitter:
             out.append(f"    case {length}:")
             for i, f in by_length[length]:
                 if f.type in ("Raw128", "Raw256"):
-                    out.append(f'      if (stem == "{f.name}") Frame::noSuchField(kTable, Frame::Op::StringFieldIs);')
+                    out.append(f'      if (stem == "{f.name}") detail::noSuchField(kTable, detail::Op::StringFieldIs);')
                 else:
                     out.append(f'      if (stem == "{f.name}") return {self.setter_call(i, f)};')
             out.append("      break;")
-        out += ["  }", "  Frame::noSuchFieldName(kTable, Frame::Op::StringFieldIs);", "}"]
+        out += ["  }", "  detail::noSuchFieldName(kTable, detail::Op::StringFieldIs);", "}"]
         return out
 
 
@@ -386,7 +386,7 @@ def catalogue(data: LayoutData) -> str:
     out += ["", "namespace Hardware {", "namespace {", "",
             "constexpr TableEntry kEntries[] = {"]
     for c in data.classes:
-        out.append(f"    {{&{c.name}::kTable, &Frame::makeWithStorage<{c.name}>}},")
+        out.append(f"    {{&{c.name}::kTable, &detail::makeWithStorage<{c.name}>}},")
     out += ["};", "", "}  // namespace", "",
             "std::span<const TableEntry> tableCatalogue() noexcept { return kEntries; }", "",
             "}  // namespace Hardware"]
