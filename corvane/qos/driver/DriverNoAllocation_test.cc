@@ -58,7 +58,11 @@ TEST(DriverNoAllocationTest, OperationsAfterTheFactorysFirstCallDoNotAllocate) {
 }
 
 TEST(DriverNoAllocationTest, FfcInstructionsAfterTheTogglesFirstReadDoNotAllocate) {
-  (void)toggleMplsExpNwkQosNormalizationOnIngressEnabled();  // may read the toggle file
+  // One-time initialisations of the process: the toggle's read (it may read the toggle file) and
+  // the first use of the two trace handles, the tables' and the QoS model's.
+  (void)toggleMplsExpNwkQosNormalizationOnIngressEnabled();
+  (void)FfcInstructions(static_cast<QosAppType>(0), Hardware::BCM88690_B0)
+      .ffcInstruction(static_cast<PacketSelectorTypes>(1), FfcInstructions::ffc0, false);
 
   const long before = Corvane::Testing::allocationCount();
   U32 sum = 0;
