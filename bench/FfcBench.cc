@@ -15,10 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "bench/Compare.h"
+#include "corvane/platform/Toggle.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/QosToggles.h"
 
@@ -96,11 +99,14 @@ void BM_FfcInstruction(benchmark::State& state, Hardware::ChipType chip) {
       return;
     }
   }
-  constexpr int kBatch = 48;  // every (selector, slot) of application 1 once
-  if (calls.size() != kBatch) {
+  // Every (selector, slot) of application 1, eight times over: batches long enough for the
+  // clock's resolution.
+  constexpr int kBatch = 8 * 48;
+  if (calls.size() != 48) {
     state.SkipWithError("application 1 no longer has 24 selectors");
     return;
   }
+  for (std::size_t i = 48; i < kBatch; ++i) calls.push_back(calls[i % 48]);
   const FfcInstructions* f = &instructions;
   benchmark::DoNotOptimize(f);
   Corvane::Bench::compare<kBatch>(
@@ -121,3 +127,15 @@ BENCHMARK(BM_FfcInstructionFapType3);
 BENCHMARK(BM_FfcInstructionFapType4);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // The figures are those of untraced operation with the toggle at its default (on), whatever the
+  // caller's environment holds; the toggle is set before its first read.
+  ::setenv("CORVANE_TRACE", "", 1);
+  Quor::setToggleState("MplsExpNwkQosNormalizationOnIngress", "Qos.json", true);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -46,52 +46,79 @@ struct Cells {
   Cell ffc1;
 };
 
+// One line of the table: its cells in the four cases of the DEI flag and the normalisation, so
+// that a call picks its cells with an index instead of further branches.
+struct Line {
+  Cells cells[4];
+};
+
+// The case index of a call: bit 0 the DEI flag, bit 1 normalisation off.
+constexpr unsigned lineCase(bool dei, bool normalizationOn) {
+  return (dei ? 1u : 0u) | (normalizationOn ? 0u : 2u);
+}
+
+// A line that depends on neither flag.
+constexpr Line plain(Cells cells) { return {{cells, cells, cells, cells}}; }
+// A line with a DEI form, the same whether normalisation is on or off.
+constexpr Line withDei(Cells cells, Cells dei) { return {{cells, dei, cells, dei}}; }
+// A line with an Off form (normalisation off), which may have a DEI form of its own; with
+// normalisation on the DEI flag changes nothing.
+constexpr Line withOff(Cells cells, Cells off) { return {{cells, cells, off, off}}; }
+constexpr Line withOff(Cells cells, Cells off, Cells offDei) {
+  return {{cells, cells, off, offDei}};
+}
+
 // ---- Application 0 ----
-constexpr Cells kNone{{0, 0, 0, 0}, {0, 0, 0, 0}};
-constexpr Cells kApp0Pcp{{0, 1037, 1, 0}, {0, 1039, 0, 2}};
-constexpr Cells kApp0PcpDei{{0, 1036, 1, 0}, {0, 1038, 1, 2}};
-constexpr Cells kApp0Sel15{{1, 1138, 2, 0}, {1, 1141, 2, 3}};
-constexpr Cells kApp0Sel16{{1, 1142, 2, 0}, {1, 1145, 2, 3}};
-constexpr Cells kApp0Layer1Exp{{1, 1129, 0, 0}, {1, 1130, 1, 1}};
-constexpr Cells kApp0Sel25{{0, 1138, 2, 0}, {0, 1141, 2, 3}};
-constexpr Cells kApp0Sel26{{0, 1142, 2, 0}, {0, 1145, 2, 3}};
-constexpr Cells kApp0Sel33{{0, 1129, 0, 0}, {0, 1130, 1, 1}};
+constexpr Line kApp0None = plain({{0, 0, 0, 0}, {0, 0, 0, 0}});
+constexpr Line kApp0Pcp =
+    withDei({{0, 1037, 1, 0}, {0, 1039, 0, 2}}, {{0, 1036, 1, 0}, {0, 1038, 1, 2}});
+constexpr Line kApp0Sel15 = plain({{1, 1138, 2, 0}, {1, 1141, 2, 3}});
+constexpr Line kApp0Sel16 = plain({{1, 1142, 2, 0}, {1, 1145, 2, 3}});
+constexpr Line kApp0Sel17 = plain({{1, 1129, 0, 0}, {1, 1130, 1, 1}});
+constexpr Line kApp0Sel25 = plain({{0, 1138, 2, 0}, {0, 1141, 2, 3}});
+constexpr Line kApp0Sel26 = plain({{0, 1142, 2, 0}, {0, 1145, 2, 3}});
+constexpr Line kApp0Sel33 = plain({{0, 1129, 0, 0}, {0, 1130, 1, 1}});
 
 // ---- Application 1 ----
-constexpr Cells kApp1Sel3{{1, 1136, 0, 0}, {1, 1137, 0, 1}};
-constexpr Cells kApp1Sel6{{1, 1140, 0, 0}, {1, 1141, 0, 1}};
-// Selectors 4, 5, 7 and 8 share ffc0; ffc1 fetches from a selector's own offset.
+// Selectors 4, 5, 7 and 8 share ffc0; ffc1 fetches from the selector's own offset.
 constexpr Cell kApp1PcpFfc0{0, 1037, 2, 0};
 constexpr Cell kApp1PcpDeiFfc0{0, 1036, 3, 0};
+constexpr Line app1Pcp(U16 ffc1FieldOffset) {
+  return withDei({kApp1PcpFfc0, {0, ffc1FieldOffset, 1, 3}},
+                 {kApp1PcpDeiFfc0, {0, ffc1FieldOffset, 1, 4}});
+}
 constexpr Cells kApp1Exp{{1, 1129, 0, 0}, {1, 1130, 1, 1}};
-constexpr Cells kApp1ExpOffSel9{{3, 1136, 0, 0}, {3, 1137, 0, 1}};
-constexpr Cells kApp1ExpOffSel10{kApp1PcpFfc0, {3, 1136, 1, 3}};
-constexpr Cells kApp1ExpOffSel10Dei{kApp1PcpDeiFfc0, {3, 1136, 1, 4}};
-constexpr Cells kApp1ExpOffSel17{{3, 1136, 3, 0}, {3, 1140, 3, 4}};
-constexpr Cells kApp1Sel15{{1, 1136, 3, 0}, {1, 1140, 3, 4}};
-constexpr Cells kApp1Sel16{{1, 1140, 3, 0}, {1, 1144, 3, 4}};
-constexpr Cells kApp1Sel25{{0, 1136, 3, 0}, {0, 1140, 3, 4}};
-constexpr Cells kApp1Sel26{{0, 1140, 3, 0}, {0, 1144, 3, 4}};
 
-template <U16 FieldOffset>
-constexpr Cells kApp1PcpCells{kApp1PcpFfc0, {0, FieldOffset, 1, 3}};
-template <U16 FieldOffset>
-constexpr Cells kApp1PcpDeiCells{kApp1PcpDeiFfc0, {0, FieldOffset, 1, 4}};
+constexpr Line kApp1Sel3 = plain({{1, 1136, 0, 0}, {1, 1137, 0, 1}});
+constexpr Line kApp1Sel4 = app1Pcp(992);
+constexpr Line kApp1Sel5 = app1Pcp(960);
+constexpr Line kApp1Sel6 = plain({{1, 1140, 0, 0}, {1, 1141, 0, 1}});
+constexpr Line kApp1Sel7 = app1Pcp(996);
+constexpr Line kApp1Sel8 = app1Pcp(964);
+constexpr Line kApp1Sel9 = withOff(kApp1Exp, {{3, 1136, 0, 0}, {3, 1137, 0, 1}});
+constexpr Line kApp1Sel10 =
+    withOff(kApp1Exp, {kApp1PcpFfc0, {3, 1136, 1, 3}}, {kApp1PcpDeiFfc0, {3, 1136, 1, 4}});
+constexpr Line kApp1Sel15 = plain({{1, 1136, 3, 0}, {1, 1140, 3, 4}});
+constexpr Line kApp1Sel16 = plain({{1, 1140, 3, 0}, {1, 1144, 3, 4}});
+constexpr Line kApp1Sel17 = withOff(kApp1Exp, {{3, 1136, 3, 0}, {3, 1140, 3, 4}});
+constexpr Line kApp1Sel24 = plain(kApp1Exp);
+constexpr Line kApp1Sel25 = plain({{0, 1136, 3, 0}, {0, 1140, 3, 4}});
+constexpr Line kApp1Sel26 = plain({{0, 1140, 3, 0}, {0, 1144, 3, 4}});
 
 // ---- Application 2 ----
-constexpr Cells kApp2Sel36{{0, 1136, 3, 0}, {0, 1140, 3, 4}};
-constexpr Cells kApp2Sel37{{0, 1140, 3, 0}, {0, 1144, 3, 4}};
+constexpr Line kApp2Sel36 = plain({{0, 1136, 3, 0}, {0, 1140, 3, 4}});
+constexpr Line kApp2Sel37 = plain({{0, 1140, 3, 0}, {0, 1144, 3, 4}});
 
-// Each returns nullptr for a selector outside its application's table.
-constexpr const Cells* app0Cells(unsigned selector, bool dei) {
+// The line of a selector in each application's table, or nullptr for a selector outside it.
+constexpr const Line* app0Line(unsigned selector) {
   switch (selector) {
     case 0:
     case 18:
     case 19:
-      return &kNone;
+      return &kApp0None;
     case 1:
     case 2:
-      return dei ? &kApp0PcpDei : &kApp0Pcp;
+      return &kApp0Pcp;
     case 15:
       return &kApp0Sel15;
     case 16:
@@ -99,7 +126,7 @@ constexpr const Cells* app0Cells(unsigned selector, bool dei) {
     case 17:
     case 34:
     case 35:
-      return &kApp0Layer1Exp;
+      return &kApp0Sel17;
     case 25:
       return &kApp0Sel25;
     case 26:
@@ -111,29 +138,28 @@ constexpr const Cells* app0Cells(unsigned selector, bool dei) {
   }
 }
 
-constexpr const Cells* app1Cells(unsigned selector, bool dei, bool normalizationOn) {
+constexpr const Line* app1Line(unsigned selector) {
   switch (selector) {
     case 3:
     case 12:
       return &kApp1Sel3;
     case 4:
-      return dei ? &kApp1PcpDeiCells<992> : &kApp1PcpCells<992>;
+      return &kApp1Sel4;
     case 5:
-      return dei ? &kApp1PcpDeiCells<960> : &kApp1PcpCells<960>;
+      return &kApp1Sel5;
     case 6:
     case 13:
       return &kApp1Sel6;
     case 7:
-      return dei ? &kApp1PcpDeiCells<996> : &kApp1PcpCells<996>;
+      return &kApp1Sel7;
     case 8:
-      return dei ? &kApp1PcpDeiCells<964> : &kApp1PcpCells<964>;
+      return &kApp1Sel8;
     case 9:
     case 14:
-      return normalizationOn ? &kApp1Exp : &kApp1ExpOffSel9;
+      return &kApp1Sel9;
     case 10:
     case 11:
-      if (normalizationOn) return &kApp1Exp;
-      return dei ? &kApp1ExpOffSel10Dei : &kApp1ExpOffSel10;
+      return &kApp1Sel10;
     case 15:
     case 20:
     case 22:
@@ -145,9 +171,9 @@ constexpr const Cells* app1Cells(unsigned selector, bool dei, bool normalization
     case 28:
       return &kApp1Sel16;
     case 17:
-      return normalizationOn ? &kApp1Exp : &kApp1ExpOffSel17;
+      return &kApp1Sel17;
     case 24:
-      return &kApp1Exp;
+      return &kApp1Sel24;
     case 25:
       return &kApp1Sel25;
     case 26:
@@ -157,7 +183,7 @@ constexpr const Cells* app1Cells(unsigned selector, bool dei, bool normalization
   }
 }
 
-constexpr const Cells* app2Cells(unsigned selector) {
+constexpr const Line* app2Line(unsigned selector) {
   switch (selector) {
     case 36:
       return &kApp2Sel36;
@@ -168,16 +194,35 @@ constexpr const Cells* app2Cells(unsigned selector) {
   }
 }
 
-// The selectors of an application's table, in ascending order. Which selectors a table holds does
-// not depend on the DEI flag or the toggle.
+// The three switches as tables by selector, built at compile time: a call costs one bounds test
+// and one load. Selectors at or above kSelectorBound are in no table.
+constexpr unsigned kSelectorBound = 64;
+using LineTable = std::array<const Line*, kSelectorBound>;
+
+constexpr LineTable lineTable(const Line* (*lineOf)(unsigned)) {
+  LineTable table{};
+  for (unsigned s = 0; s < kSelectorBound; ++s) table[s] = lineOf(s);
+  return table;
+}
+constexpr LineTable kApp0Lines = lineTable(&app0Line);
+constexpr LineTable kApp1Lines = lineTable(&app1Line);
+constexpr LineTable kApp2Lines = lineTable(&app2Line);
+static_assert(app0Line(kSelectorBound) == nullptr && app1Line(kSelectorBound) == nullptr &&
+              app2Line(kSelectorBound) == nullptr);
+
+constexpr const Line* lineIn(const LineTable& table, unsigned selector) {
+  return selector < kSelectorBound ? table[selector] : nullptr;
+}
+
+// The selectors of an application's table, in ascending order.
 constexpr bool handled(unsigned application, unsigned selector) {
   switch (application) {
     case 0:
-      return app0Cells(selector, false) != nullptr;
+      return app0Line(selector) != nullptr;
     case 1:
-      return app1Cells(selector, false, true) != nullptr;
+      return app1Line(selector) != nullptr;
     case 2:
-      return app2Cells(selector) != nullptr;
+      return app2Line(selector) != nullptr;
     default:
       return false;
   }
@@ -205,6 +250,45 @@ template <class T>
       .fail(detail::kFfcSource, line, kFfcInstructionSignature);
 }
 
+// The opcode sub-field of every word.
+constexpr U32 kOpcode = 0;
+
+// The module's trace handle and the toggle, each fetched once into this file: ffcInstruction is
+// on the host's programming path and asks both on every call.
+const Quor::TraceHandle& traceHandle() {
+  static const Quor::TraceHandle& handle = basicTypesTraceHandle();
+  return handle;
+}
+
+bool normalizationToggle() {
+  static const bool enabled = toggleMplsExpNwkQosNormalizationOnIngressEnabled();
+  return enabled;
+}
+
+// The traces are composed out of line, so that the untraced path carries none of it.
+[[gnu::cold, gnu::noinline]] void traceEntry(const FfcInstructions& f,
+                                             PacketSelectorTypes packetSelectorType,
+                                             FfcInstructions::Type ffcInstructionType) {
+  Quor::TraceHelper helper(traceHandle(), 8, __FILE__, __LINE__, "ffcInstruction");
+  helper.stream() << static_cast<const void*>(&f) << " ffcInstruction"
+                  << "( packetSelectorType: " << static_cast<unsigned>(packetSelectorType)
+                  << ", ffcInstructionType:" << ffcInstructionType
+                  << ", fapRevision:" << Quor::valueToStrep(f.fapRevision())
+                  << ", qosAppType: " << static_cast<unsigned>(f.qosAppType()) << " )";
+}
+
+[[gnu::cold, gnu::noinline]] void traceExit(const FfcInstructions& f, const Cell& cell) {
+  Quor::TraceHelper helper(traceHandle(), 8, __FILE__, __LINE__, "ffcInstruction");
+  helper.stream() << static_cast<const void*>(&f) << " ffcInstruction"
+                  << " opcode:" << kOpcode << ", index:" << cell.index
+                  << ", fieldOffset:" << cell.fieldOffset << ", fieldSize:" << cell.fieldSize
+                  << ", keyOffset:" << cell.keyOffset
+                  << ", opcodeShiftBits:" << f.opcodeShiftBits().value()
+                  << ", indexShiftBits:" << f.indexShiftBits().value()
+                  << ", fieldOffsetShiftBits:" << f.fieldOffsetShiftBits().value()
+                  << ", fieldSizeShiftBits:" << f.fieldSizeShiftBits().value();
+}
+
 }  // namespace
 
 FfcInstructions::FfcInstructions() {
@@ -227,57 +311,48 @@ void FfcInstructions::handleInitialized() {
 
 U32 FfcInstructions::ffcInstruction(PacketSelectorTypes packetSelectorType, Type ffcInstructionType,
                                     bool encodeDeiInFfc) const {
-  const unsigned selector = packetSelectorType;
-  const unsigned application = qosAppType_;
-  QUOR_TRACE(basicTypesTraceHandle(), 8, "ffcInstruction",
-             static_cast<const void*>(this) << " ffcInstruction"
-                                            << "( packetSelectorType: " << selector
-                                            << ", ffcInstructionType:" << ffcInstructionType
-                                            << ", fapRevision:" << Quor::valueToStrep(fapRevision_)
-                                            << ", qosAppType: " << application << " )");
+  const Quor::TraceHandle& trace = traceHandle();
+  if (trace.enabled(8)) [[unlikely]] {
+    traceEntry(*this, packetSelectorType, ffcInstructionType);
+  }
 
   // MPLS EXP normalisation on ingress is a FapType-3 (chip set A) choice; every other family
   // always normalises.
-  const bool normalizationOn = Hardware::chipTypeToFapType(fapRevision_.chipType()) != 3 ||
-                               toggleMplsExpNwkQosNormalizationOnIngressEnabled();
+  const bool normalizationOn =
+      Hardware::chipTypeToFapType(fapRevision_.chipType()) != 3 || normalizationToggle();
 
-  const Cells* cells = nullptr;
+  const unsigned selector = packetSelectorType;
+  const unsigned application = qosAppType_;
+  const Line* line = nullptr;
   switch (application) {
     case 1:
-      cells = app1Cells(selector, encodeDeiInFfc, normalizationOn);
-      if (cells == nullptr) unhandled("Unhandled packetSelectorType ", selector, __LINE__);
+      line = lineIn(kApp1Lines, selector);
+      if (line == nullptr) unhandled("Unhandled packetSelectorType ", selector, __LINE__);
       break;
     case detail::kFfcEcnApplication:
-      cells = app2Cells(selector);
-      if (cells == nullptr) unhandled("Unhandled packetSelectorType ", selector, __LINE__);
+      line = lineIn(kApp2Lines, selector);
+      if (line == nullptr) unhandled("Unhandled packetSelectorType ", selector, __LINE__);
       break;
     default:
       // Application 0's selectors first: a selector of that set names the application as the
       // fault, any other selector is the fault itself.
-      cells = app0Cells(selector, encodeDeiInFfc);
-      if (cells == nullptr) unhandled("Unhandled packetSelectorType ", selector, __LINE__);
+      line = lineIn(kApp0Lines, selector);
+      if (line == nullptr) unhandled("Unhandled packetSelectorType ", selector, __LINE__);
       if (application != 0) unhandled("Unhandled qosAppType ", application, __LINE__);
       break;
   }
-  if (ffcInstructionType != ffc0 && ffcInstructionType != ffc1) {
+  if (ffcInstructionType != ffc0 && ffcInstructionType != ffc1) [[unlikely]] {
     unhandled("Unhandled FFC instruction type ", ffcInstructionType, __LINE__);
   }
-  const Cell& cell = ffcInstructionType == ffc0 ? cells->ffc0 : cells->ffc1;
-  constexpr U32 opcode = 0;
+  const Cells& cells = line->cells[lineCase(encodeDeiInFfc, normalizationOn)];
+  const Cell& cell = ffcInstructionType == ffc0 ? cells.ffc0 : cells.ffc1;
 
-  QUOR_TRACE(basicTypesTraceHandle(), 8, "ffcInstruction",
-             static_cast<const void*>(this)
-                 << " ffcInstruction"
-                 << " opcode:" << opcode << ", index:" << cell.index
-                 << ", fieldOffset:" << cell.fieldOffset << ", fieldSize:" << cell.fieldSize
-                 << ", keyOffset:" << cell.keyOffset << ", opcodeShiftBits:"
-                 << opcodeShiftBits_.value() << ", indexShiftBits:" << indexShiftBits_.value()
-                 << ", fieldOffsetShiftBits:" << fieldOffsetShiftBits_.value()
-                 << ", fieldSizeShiftBits:" << fieldSizeShiftBits_.value());
-
+  if (trace.enabled(8)) [[unlikely]] {
+    traceExit(*this, cell);
+  }
   return U32{cell.index} << indexShiftBits_.value() |
          U32{cell.fieldOffset} << fieldOffsetShiftBits_.value() | U32{cell.keyOffset} |
-         U32{cell.fieldSize} << fieldSizeShiftBits_.value() | opcode << opcodeShiftBits_.value();
+         U32{cell.fieldSize} << fieldSizeShiftBits_.value() | kOpcode << opcodeShiftBits_.value();
 }
 
 std::span<const PacketSelectorTypes> ffcHandledSelectors(QosAppType qosAppType) {
