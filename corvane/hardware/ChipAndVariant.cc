@@ -1,5 +1,7 @@
 #include "corvane/hardware/ChipAndVariant.h"
 
+#include <ostream>
+
 namespace AsicUtils {
 
 std::ostream& operator<<(std::ostream& os, const ChipAndVariant& value) {

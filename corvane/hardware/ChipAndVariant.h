@@ -3,7 +3,7 @@
 // A chip type with a table variant. Its text, " chipType: <name> variant: <number>", opens the
 // table classes' assertion messages.
 
-#include <ostream>
+#include <iosfwd>
 
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"

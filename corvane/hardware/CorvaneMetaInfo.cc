@@ -54,7 +54,7 @@ const TableEntry* findTable(std::string_view name) noexcept {
 std::shared_ptr<AsicUtils::AsicBase> tryCreateTable(std::string_view name, ChipType chipType,
                                                     U8 variant) {
   const TableEntry* entry = findTable(name);
-  if (entry == nullptr || Frame::findLayout(*entry->table, chipType, variant) == nullptr) {
+  if (entry == nullptr || detail::findLayout(*entry->table, chipType, variant) == nullptr) {
     return nullptr;
   }
   return entry->create(chipType, variant);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/hardware/testing/EtppSchemes_test.h"
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
@@ -20,43 +21,9 @@ using namespace Hardware;
 
 // ---- The instance schemes of the block: (aux, block) per identifier ----
 
-Instances scheme1(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{30, 2}, {12, 10}};
-    case BCM88800_A0:
-      return {{8, 4}};
-    case BCM88850_A0:
-      return {{30, 13}, {30, 25}};
-    case BCM88859_A2:
-      return {{30, 13}};
-    case BCM88480_A0:
-    case BCM88480_B0:
-      return {{24, 9}};
-    case BCM88490_A0:
-      return {{0, 27}};
-    case BCM99450_A0:
-    case BCM99430_A0:
-      return stepped(0, 78, 4);
-    default:
-      return stepped(0, 33, 4);
-  }
-}
-
-Instances scheme2(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{26, 2}, {8, 10}};
-    case BCM88800_A0:
-      return {{20, 5}};
-    case BCM88850_A0:
-      return {{26, 13}, {26, 25}};
-    case BCM88859_A2:
-      return {{26, 13}};
-    default:
-      return {{8, 8}};  // 15, 16
-  }
-}
+// Schemes 1 and 2 are shared with the egress forwarding tables.
+constexpr Scheme scheme1 = etppScheme1;
+constexpr Scheme scheme2 = etppScheme2;
 
 Instances scheme3(ChipType chip) {
   switch (chip) {

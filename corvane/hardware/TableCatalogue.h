@@ -1,21 +1,19 @@
 #pragma once
 
 // The catalogue of every generated table class: how the registry and tools reach a table and its
-// fields by name alone.
+// fields by name alone, without ever tripping an assertion.
 //
-// Each entry carries the class's constant descriptor (Frame::Table: name, kind, layouts per chip
-// and variant, fields with their placements) and a factory. With the lookups of TableFrame.h a
-// tool can, without ever tripping an assertion:
-//   - list the tables:              for (auto& e : tableCatalogue()) e.table->name, ->isTable
-//   - list a chip's variants:       Frame::variantCount(*e.table, chip), Frame::variantsOf(...)
-//   - get per-chip metadata:        Frame::findLayout(*e.table, chip, variant) (nullptr if none)
-//   - list the fields on a chip:    for each e.table->fields[i]: Frame::findPlacement(field, chip,
-//                                   variant) gives offset and width, or nullptr when absent
-//   - create an object:             tryCreateTable(name, chip, variant) (nullptr if it cannot)
+//   - list the tables:           for (const TableEntry& e : tableCatalogue()) e.name(), e.isTable()
+//   - the chips and variants:    e.chips(), e.variants(chip) (bit n for chip type / variant n)
+//   - per-chip shape:            e.shape(chip, variant) (std::nullopt where the class is absent)
+//   - the fields:                e.fieldCount(), e.field(i), e.fieldIndex("remarkProfile")
+//   - where a field lies:        e.placement(i, chip, variant) (std::nullopt where it is absent)
+//   - create an object:          tryCreateTable(name, chip, variant) (nullptr if it cannot)
 // and then call the virtual operations (stringFieldIs, stringField, setField64, getSchanAddress)
 // on the object, after checking values against the field widths.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -28,13 +26,55 @@ namespace Hardware {
 
 using TableFactory = std::shared_ptr<AsicUtils::AsicBase> (*)(ChipType chipType, U8 variant);
 
-struct TableEntry {
-  const Frame::Table* table;
+// A field of a class: its names, number and value type.
+struct FieldInfo {
+  std::string_view name;    // accessor stem, e.g. remarkProfile
+  std::string_view hwName;  // e.g. REMARK_PROFILE
+  U32 id;
+  std::string_view typeName;  // U8, U16, U32, U64, Raw128 or Raw256
+  U16 typeBits;               // 8 ... 256
+};
+
+// Where a field lies on one chip and variant.
+struct FieldPlacement {
+  U16 offset;
+  U16 width;
+};
+
+// What is fixed for one chip and variant.
+struct TableShape {
+  U32 entries;  // memory tables; 0 for a register
+  U16 width;    // 32-bit words
+  U16 fieldCount;
+  U32 arrayElements;
+  U32 address;  // base address (tables) or register address
+  U32 addrStride;
+  U32 maxIdentifier;
+  U16 instanceCount;
+};
+
+struct CORVANE_API TableEntry {
+  const detail::Table* table;  // the class's descriptor (internal)
   TableFactory create;  // a new WithStorage object; asserts on an unsupported chip or variant
+
+  std::string_view name() const noexcept;
+  bool isTable() const noexcept;
+  U16 storageBytes() const noexcept;
+  U32 chips() const noexcept;
+  U32 variants(U32 chipType) const noexcept;
+  std::optional<TableShape> shape(U32 chipType, U32 variant) const noexcept;
+  U16 fieldCount() const noexcept;
+  FieldInfo field(U16 index) const noexcept;  // index < fieldCount()
+  // The index of a field by accessor name (exact), or std::nullopt.
+  std::optional<U16> fieldIndex(std::string_view name) const noexcept;
+  std::optional<FieldPlacement> placement(U16 index, U32 chipType, U32 variant) const noexcept;
 };
 
 // Every class, in byte-wise order of the names.
 CORVANE_API std::span<const TableEntry> tableCatalogue() noexcept;
+
+// The name of a field value type: "U8" ... "Raw256".
+CORVANE_API std::string_view valueTypeName(detail::ValueType type) noexcept;
 
 // The entry of a class name (exact, case-sensitive), or nullptr.
 CORVANE_API const TableEntry* findTable(std::string_view name) noexcept;
@@ -44,12 +84,12 @@ CORVANE_API const TableEntry* findTable(std::string_view name) noexcept;
 CORVANE_API std::shared_ptr<AsicUtils::AsicBase> tryCreateTable(std::string_view name,
                                                                 ChipType chipType, U8 variant);
 
-namespace Frame {
+namespace detail {
 // One allocation for object and control block; the storage is zeroed before the table exists.
 template <class T>
 std::shared_ptr<AsicUtils::AsicBase> makeWithStorage(ChipType chipType, U8 variant) {
   return std::make_shared<typename T::WithStorage>(chipType, variant);
 }
-}  // namespace Frame
+}  // namespace detail
 
 }  // namespace Hardware

@@ -4,37 +4,20 @@
 #include <string>
 
 #include "corvane/platform/Assert.h"
+#include "corvane/platform/Trace.h"
 
-namespace Hardware::Frame {
+namespace Hardware::detail {
 namespace {
 
 // Assertions and trace records of the table classes name this source.
 constexpr const char* kSource = "Corvane/CorvaneMetaInfo";
 
-const char* typeText(ValueType type) {
-  switch (type) {
-    case ValueType::U8:
-      return "U8";
-    case ValueType::U16:
-      return "U16";
-    case ValueType::U32:
-      return "U32";
-    case ValueType::U64:
-      return "U64";
-    case ValueType::Raw128:
-      return "Raw128";
-    case ValueType::Raw256:
-      return "Raw256";
-  }
-  return "?";
-}
-
 // A setter's parameter: small integers by value, the rest by const reference.
 std::string parameterText(ValueType type) {
   if (type == ValueType::U8 || type == ValueType::U16 || type == ValueType::U32) {
-    return typeText(type);
+    return std::string(typeText(type));
   }
-  return std::string("const ") + typeText(type) + "&";
+  return std::string("const ").append(typeText(type)).append("&");
 }
 
 const char* allFieldsType(U16 maxWidth) {
@@ -47,35 +30,38 @@ std::string capitalised(std::string_view stem) {
   return s;
 }
 
+// The signature text of an operation with its placeholders filled in.
+std::string expand(std::string_view text, const Table& t, const Field* f, const ArrayField* a) {
+  std::string out;
+  while (!text.empty()) {
+    const auto open = text.find('{');
+    out.append(text.substr(0, open));
+    if (open == std::string_view::npos) break;
+    const auto close = text.find('}', open);
+    const std::string_view key = text.substr(open + 1, close - open - 1);
+    text.remove_prefix(close + 1);
+    const ValueType type = a != nullptr ? a->type : f != nullptr ? f->type : ValueType::U8;
+    if (key == "T") {
+      out += typeText(type);
+    } else if (key == "P") {
+      out += parameterText(type);
+    } else if (key == "stem") {
+      out += a != nullptr ? a->name : f->name;
+    } else if (key == "Stem") {
+      out += capitalised(a != nullptr ? a->name : f->name);
+    } else if (key == "class") {
+      out += t.name;
+    } else if (key == "A") {
+      out += allFieldsType(t.maxWidth);
+    }
+  }
+  return out;
+}
+
 // The short function name of a trace record: the operation's name.
 std::string functionName(const Table& t, Op op, const Field* f, const ArrayField* a) {
-  const std::string stem = f != nullptr ? std::string(f->name) : std::string();
-  switch (op) {
-    case Op::Set:
-      return stem + "Is";
-    case Op::Get:
-      return stem;
-    case Op::Mask:
-      return stem + "Mask";
-    case Op::IsValid:
-      return "is" + capitalised(stem) + "Valid";
-    case Op::Len:
-      return stem + "Len";
-    case Op::Offset:
-      return stem + "Offset";
-    case Op::ArrayGet:
-      return std::string(a->name);
-    case Op::ArraySet:
-      return std::string(a->name) + "Is";
-    case Op::Construct:
-      return std::string(t.name);
-    default:
-      break;
-  }
-  const std::string sig = signature(t, op, f, a);
-  const auto open = sig.find('(');
-  const auto colons = sig.rfind("::", open);
-  return sig.substr(colons + 2, open - colons - 2);
+  const std::string after = expand(kOpTexts[static_cast<unsigned>(op)].after, t, f, a);
+  return after.substr(0, after.find('('));
 }
 
 void emit(unsigned level, const std::string& function, const std::string& message) {
@@ -115,73 +101,10 @@ const Quor::TraceHandle& metaInfoTrace() {
 }
 
 std::string signature(const Table& t, Op op, const Field* f, const ArrayField* a) {
-  const std::string cls = "Hardware::" + std::string(t.name) + "::";
-  const std::string stem = f != nullptr ? std::string(f->name) : std::string();
-  switch (op) {
-    case Op::Set:
-      return "void " + cls + stem + "Is(" + parameterText(f->type) + ")";
-    case Op::Get:
-      return std::string(typeText(f->type)) + " " + cls + stem + "() const";
-    case Op::Mask:
-      return "void " + cls + stem + "Mask()";
-    case Op::IsValid:
-      return "bool " + cls + "is" + capitalised(stem) + "Valid() const";
-    case Op::Len:
-      return "U16 " + cls + stem + "Len() const";
-    case Op::Offset:
-      return "U16 " + cls + stem + "Offset() const";
-    case Op::ArrayGet:
-      return std::string(typeText(a->type)) + " " + cls + std::string(a->name) + "(U32) const";
-    case Op::ArraySet:
-      return "void " + cls + std::string(a->name) + "Is(U32, " + parameterText(a->type) + ")";
-    case Op::Construct:
-      return cls + std::string(t.name) + "(Hardware::ChipType, U8*, U16, bool, U8)";
-    case Op::GetAllFields:
-      return std::string(allFieldsType(t.maxWidth)) + " " + cls + "getAllFields() const";
-    case Op::SetField64:
-      return "virtual void " + cls + "setField64(U32, U64)";
-    case Op::StringField:
-      return "virtual U64 " + cls + "stringField(const String&, U16) const";
-    case Op::StringFieldIs:
-      return "virtual void " + cls + "stringFieldIs(const String&, const U64&)";
-    case Op::FieldWidth:
-      return "virtual U16 " + cls + "fieldWidth(U32) const";
-    case Op::FieldOffset:
-      return "virtual U16 " + cls + "fieldOffset(U32) const";
-    case Op::IsFieldValid:
-      return "virtual bool " + cls + "isFieldValid(U32) const";
-    case Op::Entries:
-      return "static U32 " + cls + "entries(U32, U8)";
-    case Op::Width:
-      return "static U16 " + cls + "width(U32, U8)";
-    case Op::TableWidth:
-      return "static U16 " + cls + "tableWidth(U32, U8)";
-    case Op::RegWidth:
-      return "static U16 " + cls + "regWidth(U32, U8)";
-    case Op::IndexMin:
-      return "static U32 " + cls + "index_min(U32, U8)";
-    case Op::ArrayElements:
-      return "static U32 " + cls + "arrayElements(U32, U8)";
-    case Op::ArrayIndexMin:
-      return "static U32 " + cls + "arrayIndex_min(U32, U8)";
-    case Op::AddrStride:
-      return "static U32 " + cls + "addrStride(U32, U8)";
-    case Op::MaxIdentifier:
-      return "static U32 " + cls + "maxIdentifier(U32, U8)";
-    case Op::FieldCount:
-      return "static U16 " + cls + "fieldCount(U32, U8)";
-    case Op::InstanceCount:
-      return "static U16 " + cls + "instanceCount(U32, U8)";
-    case Op::EntrySpans:
-      return "static AsicUtils::EntrySpans " + cls + "entrySpans(U32, U8)";
-    case Op::HasIdentifier:
-      return "static bool " + cls + "hasIdentifier(U32, U8, U32)";
-    case Op::AllFieldsMask:
-      return "static Raw8192 " + cls + "allFieldsMask(U32, U8)";
-    case Op::GetSchanAddress:
-      return "static bool " + cls + "getSchanAddress(U32, U8, U32&, U32&, U32&, U16, U32, U16)";
-  }
-  return cls;
+  const OpText& text = kOpTexts[static_cast<unsigned>(op)];
+  std::string out = expand(text.before, t, f, a);
+  out.append("Hardware::").append(t.name).append("::");
+  return out + expand(text.after, t, f, a);
 }
 
 void traceFieldOp(const AsicUtils::AsicBase& obj, const Table& t, Op op, const Field* field) {
@@ -339,4 +262,4 @@ U16 fieldOffset(const AsicUtils::AsicBase& obj, const Table& t, U32 fieldId) {
   return fieldOffsetOf(obj, t, *f);
 }
 
-}  // namespace Hardware::Frame
+}  // namespace Hardware::detail

@@ -21,12 +21,13 @@
 #include "corvane/hardware/Bits.h"
 #include "corvane/hardware/ChipAndVariant.h"
 #include "corvane/hardware/EntrySpans.h"
+#include "corvane/hardware/tables/GenericOps.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/Trace.h"
+#include "corvane/platform/TraceHandle.h"
 #include "corvane/platform/Types.h"
 
-namespace Hardware::Frame {
+namespace Hardware::detail {
 
 // ---------------------------------------------------------------------------------------------
 // Descriptors
@@ -36,6 +37,16 @@ enum class ValueType : U8 { U8, U16, U32, U64, Raw128, Raw256 };
 
 constexpr bool isWide(ValueType type) noexcept {
   return type == ValueType::Raw128 || type == ValueType::Raw256;
+}
+
+constexpr std::string_view typeText(ValueType type) noexcept {
+  constexpr std::string_view names[] = {"U8", "U16", "U32", "U64", "Raw128", "Raw256"};
+  return names[static_cast<unsigned>(type)];
+}
+
+constexpr U16 typeBits(ValueType type) noexcept {
+  constexpr U16 bits[] = {8, 16, 32, 64, 128, 256};
+  return bits[static_cast<unsigned>(type)];
 }
 
 // Where a field lies on the chips of `chips` (bit n for chip type n) in the variants of
@@ -173,40 +184,8 @@ constexpr const Field* findFieldByName(const Table& t, std::string_view name) no
 // ---------------------------------------------------------------------------------------------
 // Diagnostics: the trace handle of the table classes and the slow paths, kept out of line.
 
-// The operations whose entry is traced or whose checks can fail, for the signature texts.
-enum class Op : U8 {
-  Set,
-  Get,
-  Mask,
-  IsValid,
-  Len,
-  Offset,
-  ArrayGet,
-  ArraySet,
-  Construct,
-  GetAllFields,
-  SetField64,
-  StringField,
-  StringFieldIs,
-  FieldWidth,
-  FieldOffset,
-  IsFieldValid,
-  Entries,
-  Width,
-  TableWidth,
-  RegWidth,
-  IndexMin,
-  ArrayElements,
-  ArrayIndexMin,
-  AddrStride,
-  MaxIdentifier,
-  FieldCount,
-  InstanceCount,
-  EntrySpans,
-  HasIdentifier,
-  AllFieldsMask,
-  GetSchanAddress,
-};
+// The operations whose entry is traced or whose checks can fail (enum class Op) and their
+// signature texts come from the generator's model of the generic members.
 
 // The handle "AsicUtilsCorvaneMetaInfo", made on first use (guarded one-time construction).
 CORVANE_API const Quor::TraceHandle& metaInfoTrace();
@@ -508,4 +487,4 @@ inline void constructed(const AsicUtils::AsicBase& obj, const Table& t) {
     traceConstructed(obj, t);
 }
 
-}  // namespace Hardware::Frame
+}  // namespace Hardware::detail

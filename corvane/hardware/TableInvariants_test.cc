@@ -11,13 +11,13 @@
 
 namespace {
 
-using Hardware::Frame::findPlacement;
+using Hardware::detail::findPlacement;
 
 TEST(TableInvariantsTest, EveryClassOnEveryChipAndVariant) {
   for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
-    const Hardware::Frame::Table& t = *entry.table;
+    const Hardware::detail::Table& t = *entry.table;
     for (U32 chip = 0; chip < 32; ++chip) {
-      const U32 variants = Hardware::Frame::variantsOf(t, chip);
+      const U32 variants = Hardware::detail::variantsOf(t, chip);
       EXPECT_EQ((t.chips >> chip) & 1, variants != 0 ? 1u : 0u) << t.name << " " << chip;
       for (U8 v = 0; v < 32; ++v) {
         if (((variants >> v) & 1) == 0) continue;
@@ -45,7 +45,7 @@ TEST(TableInvariantsTest, EveryClassOnEveryChipAndVariant) {
           for (unsigned b = p->offset; b < p->offset + p->width; ++b) {
             ones[b / 8] = static_cast<U8>(ones[b / 8] | 1u << (b % 8));
           }
-          if (!Hardware::Frame::isWide(f.type)) {
+          if (!Hardware::detail::isWide(f.type)) {
             // The same value by name and by number lands on the same bits.
             const U64 value = 0x5a5a5a5a5a5a5a5aull & Detail::lowMask(p->width);
             auto a = entry.create(chipType, v);
@@ -67,7 +67,7 @@ TEST(TableInvariantsTest, EveryClassOnEveryChipAndVariant) {
         }
 
         // The address runs from the base at entry 0 to base + last at the last entry.
-        const auto* layout = Hardware::Frame::findLayout(t, chip, v);
+        const auto* layout = Hardware::detail::findLayout(t, chip, v);
         ASSERT_NE(layout, nullptr);
         U32 address = 0, aux = 0, block = 0;
         const U32 last = t.isTable ? obj->entries() - 1 : 0;

@@ -1,5 +1,7 @@
 #include "corvane/platform/ChipType.h"
 
+#include <ostream>
+
 #include "corvane/platform/Assert.h"
 
 namespace Hardware {

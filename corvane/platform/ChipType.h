@@ -5,7 +5,7 @@
 
 #include <array>
 #include <optional>
-#include <ostream>
+#include <iosfwd>
 #include <string_view>
 
 #include "corvane/platform/Export.h"

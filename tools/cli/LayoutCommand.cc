@@ -32,7 +32,7 @@ void runLayout(const LayoutOptions& options) {
   const TableOnChip t = openTable(options.table, *options.chip, options.variant);
   const AsicUtils::AsicBase& object = *t.object;
   const std::vector<PlacedField> fields = placedFields(t);
-  const std::vector<const Frame::Field*> absent = absentFields(t);
+  const std::vector<const detail::Field*> absent = absentFields(t);
   const bool isTable = object.isTable();
   const U16 width = object.width();
   const U16 instances = object.instanceCount();
@@ -44,7 +44,7 @@ void runLayout(const LayoutOptions& options) {
   if (options.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const Frame::Field& f = *fields[i].field;
+      const detail::Field& f = *fields[i].field;
       list.push_back({{"key", std::string(1, fieldKey(i))},
                       {"name", f.name},
                       {"hwName", f.hwName},
@@ -54,7 +54,7 @@ void runLayout(const LayoutOptions& options) {
                       {"width", fields[i].width}});
     }
     nlohmann::ordered_json missing = nlohmann::ordered_json::array();
-    for (const Frame::Field* f : absent) missing.push_back(f->name);
+    for (const detail::Field* f : absent) missing.push_back(f->name);
     nlohmann::ordered_json out = {
         {"table", t.table->name},
         {"kind", isTable ? "table" : "register"},
@@ -93,7 +93,7 @@ void runLayout(const LayoutOptions& options) {
                    {"WIDTH", TextTable::Align::right},
                    {"BITS", TextTable::Align::right}});
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Frame::Field& f = *fields[i].field;
+    const detail::Field& f = *fields[i].field;
     table.addRow({std::string(1, fieldKey(i)), std::string(f.name), std::string(f.hwName),
                   std::to_string(f.id), std::string(typeName(f.type)),
                   std::to_string(fields[i].offset), std::to_string(fields[i].width),
@@ -104,7 +104,7 @@ void runLayout(const LayoutOptions& options) {
   drawBitMap(std::cout, width, fields);
   if (!absent.empty()) {
     std::cout << "\nnot in this layout:";
-    for (const Frame::Field* f : absent) std::cout << ' ' << f->name;
+    for (const detail::Field* f : absent) std::cout << ' ' << f->name;
     std::cout << '\n';
   }
 }

@@ -56,14 +56,14 @@ std::string TableOnChip::describe() const {
 TableOnChip openTable(std::string_view tableName, Hardware::ChipType chip,
                       const std::optional<std::string>& variantText) {
   const Hardware::TableEntry& entry = findTableEntry(tableName);
-  const Frame::Table& table = *entry.table;
-  const U32 variants = Frame::variantsOf(table, chip);
+  const detail::Table& table = *entry.table;
+  const U32 variants = detail::variantsOf(table, chip);
   if (variants == 0) {
     throw UsageError(std::string(table.name) + " is not on " + chipName(chip) + " (it is on " +
                      chipsPhrase(table.chips) + ")");
   }
   const U64 variant = variantText ? parseUnsigned(*variantText, "variant", 255) : 0;
-  const Frame::Layout* layout = Frame::findLayout(table, chip, static_cast<U32>(variant));
+  const detail::Layout* layout = detail::findLayout(table, chip, static_cast<U32>(variant));
   if (layout == nullptr) {
     throw UsageError(std::string(table.name) + " on " + chipName(chip) + " has no variant " +
                      std::to_string(variant) + " (its " +
@@ -129,8 +129,8 @@ std::string variantsText(U32 variants) {
 std::vector<PlacedField> placedFields(const TableOnChip& t) {
   std::vector<PlacedField> fields;
   for (U16 i = 0; i < t.table->fieldCount; ++i) {
-    const Frame::Field& field = t.table->fields[i];
-    if (const Frame::Placement* p = Frame::findPlacement(field, t.chip, t.variant)) {
+    const detail::Field& field = t.table->fields[i];
+    if (const detail::Placement* p = detail::findPlacement(field, t.chip, t.variant)) {
       fields.push_back({&field, p->offset, p->width});
     }
   }
@@ -140,17 +140,17 @@ std::vector<PlacedField> placedFields(const TableOnChip& t) {
   return fields;
 }
 
-std::vector<const Frame::Field*> absentFields(const TableOnChip& t) {
-  std::vector<const Frame::Field*> fields;
+std::vector<const detail::Field*> absentFields(const TableOnChip& t) {
+  std::vector<const detail::Field*> fields;
   for (U16 i = 0; i < t.table->fieldCount; ++i) {
-    const Frame::Field& field = t.table->fields[i];
-    if (Frame::findPlacement(field, t.chip, t.variant) == nullptr) fields.push_back(&field);
+    const detail::Field& field = t.table->fields[i];
+    if (detail::findPlacement(field, t.chip, t.variant) == nullptr) fields.push_back(&field);
   }
   return fields;
 }
 
 PlacedField findField(const TableOnChip& t, std::string_view name) {
-  const Frame::Field* field = Frame::findFieldByName(*t.table, name);
+  const detail::Field* field = detail::findFieldByName(*t.table, name);
   for (U16 i = 0; field == nullptr && i < t.table->fieldCount; ++i) {
     if (equalIgnoringCase(t.table->fields[i].hwName, name)) field = &t.table->fields[i];
   }
@@ -161,7 +161,7 @@ PlacedField findField(const TableOnChip& t, std::string_view name) {
                      didYouMean(name, names) + ": 'corvane-qos layout " +
                      std::string(t.table->name) + "' lists them");
   }
-  const Frame::Placement* p = Frame::findPlacement(*field, t.chip, t.variant);
+  const detail::Placement* p = detail::findPlacement(*field, t.chip, t.variant);
   if (p == nullptr) {
     U32 chips = 0;
     for (U16 i = 0; i < field->placementCount; ++i) chips |= field->placements[i].chips;
@@ -249,7 +249,7 @@ void writeField(const TableOnChip& t, const PlacedField& f, const Value& value) 
   checkFits(f, value);
   requireValid(t, f);
   AsicUtils::AsicBase& object = *t.object;
-  if (!Frame::isWide(f.field->type)) {
+  if (!detail::isWide(f.field->type)) {
     object.stringFieldIs(std::string(f.field->name), *valueU64(value));
     return;
   }
@@ -265,8 +265,8 @@ Value readField(const TableOnChip& t, const PlacedField& f) {
   requireValid(t, f);
   const std::string name(f.field->name);
   Value value{};
-  const U16 words64 = f.field->type == Frame::ValueType::Raw128   ? 2
-                      : f.field->type == Frame::ValueType::Raw256 ? 4
+  const U16 words64 = f.field->type == detail::ValueType::Raw128   ? 2
+                      : f.field->type == detail::ValueType::Raw256 ? 4
                                                                   : 1;
   for (U16 k = 0; k < words64; ++k) {
     const U64 part = t.object->stringField(name, k);
@@ -377,19 +377,19 @@ SchanAddress schanAddress(const TableOnChip& t, const std::optional<std::string>
   return a;
 }
 
-std::string_view typeName(Frame::ValueType type) {
+std::string_view typeName(detail::ValueType type) {
   switch (type) {
-    case Frame::ValueType::U8:
+    case detail::ValueType::U8:
       return "U8";
-    case Frame::ValueType::U16:
+    case detail::ValueType::U16:
       return "U16";
-    case Frame::ValueType::U32:
+    case detail::ValueType::U32:
       return "U32";
-    case Frame::ValueType::U64:
+    case detail::ValueType::U64:
       return "U64";
-    case Frame::ValueType::Raw128:
+    case detail::ValueType::Raw128:
       return "Raw128";
-    case Frame::ValueType::Raw256:
+    case detail::ValueType::Raw256:
       return "Raw256";
   }
   return "?";

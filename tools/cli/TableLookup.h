@@ -20,17 +20,17 @@
 
 namespace Corvane::Cli {
 
-namespace Frame = Hardware::Frame;
+namespace detail = Hardware::detail;
 
 // The catalogue entry of a class name (exact spelling). Throws UsageError with a suggestion.
 const Hardware::TableEntry& findTableEntry(std::string_view name);
 
 // A table on one chip in one variant, with a fresh object over its own zeroed entry image.
 struct TableOnChip {
-  const Frame::Table* table;
+  const detail::Table* table;
   Hardware::ChipType chip;
   U8 variant;
-  const Frame::Layout* layout;
+  const detail::Layout* layout;
   std::shared_ptr<AsicUtils::AsicBase> object;
 
   // "EgressEditingTable on BCM88690_B0 variant 0"
@@ -51,7 +51,7 @@ std::string variantsText(U32 variants);
 
 // A field present on the object's chip and variant, with where it lies there.
 struct PlacedField {
-  const Frame::Field* field;
+  const detail::Field* field;
   U16 offset;
   U16 width;
 };
@@ -60,7 +60,7 @@ struct PlacedField {
 // then in the class's order.
 std::vector<PlacedField> placedFields(const TableOnChip& t);
 // The fields of the class that the chip and variant lack, in the class's order.
-std::vector<const Frame::Field*> absentFields(const TableOnChip& t);
+std::vector<const detail::Field*> absentFields(const TableOnChip& t);
 
 // A field by accessor name (remarkProfile) or hardware name in any case (REMARK_PROFILE), present
 // on the chip and variant. Throws UsageError with a suggestion, or naming the chip it lacks.
@@ -113,6 +113,6 @@ SchanAddress schanAddress(const TableOnChip& t, const std::optional<std::string>
                           const std::optional<std::string>& arrayIndexText);
 
 // The name of a value type ("U8" ... "Raw256").
-std::string_view typeName(Frame::ValueType type);
+std::string_view typeName(detail::ValueType type);
 
 }  // namespace Corvane::Cli

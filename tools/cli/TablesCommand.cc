@@ -30,12 +30,12 @@ std::string distinct(std::vector<U32> values) {
   return text.empty() ? "-" : text;
 }
 
-std::string kindName(const Frame::Table& t) { return t.isTable ? "table" : "register"; }
+std::string kindName(const detail::Table& t) { return t.isTable ? "table" : "register"; }
 
 // The layouts of one chip (every variant), or of every chip.
-std::vector<const Frame::Layout*> layoutsOn(const Frame::Table& t,
+std::vector<const detail::Layout*> layoutsOn(const detail::Table& t,
                                             std::optional<Hardware::ChipType> chip) {
-  std::vector<const Frame::Layout*> layouts;
+  std::vector<const detail::Layout*> layouts;
   for (U16 i = 0; i < t.layoutCount; ++i) {
     if (!chip || Hardware::chipInMask(*chip, t.layouts[i].chips)) layouts.push_back(&t.layouts[i]);
   }
@@ -43,7 +43,7 @@ std::vector<const Frame::Layout*> layoutsOn(const Frame::Table& t,
 }
 
 void runTables(const TablesOptions& options) {
-  std::vector<const Frame::Table*> tables;
+  std::vector<const detail::Table*> tables;
   if (options.names.empty()) {
     for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
       tables.push_back(entry.table);
@@ -63,18 +63,18 @@ void runTables(const TablesOptions& options) {
   TextTable text(columns);
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
 
-  for (const Frame::Table* t : tables) {
+  for (const detail::Table* t : tables) {
     std::vector<U32> variantCounts, entries, widths, instances, fieldCounts;
     if (options.chip) {
-      variantCounts.push_back(Frame::variantCount(*t, *options.chip));
+      variantCounts.push_back(detail::variantCount(*t, *options.chip));
     } else {
       for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
         if (Hardware::chipInMask(chip, t->chips)) {
-          variantCounts.push_back(Frame::variantCount(*t, chip));
+          variantCounts.push_back(detail::variantCount(*t, chip));
         }
       }
     }
-    for (const Frame::Layout* l : layoutsOn(*t, options.chip)) {
+    for (const detail::Layout* l : layoutsOn(*t, options.chip)) {
       if (t->isTable) entries.push_back(l->entries);
       widths.push_back(l->width);
       instances.push_back(l->instanceCount);
@@ -102,7 +102,7 @@ void runTables(const TablesOptions& options) {
     if (options.chip) {
       nlohmann::ordered_json variants = nlohmann::ordered_json::array();
       for (U32 v = 0; v < 32; ++v) {
-        const Frame::Layout* l = Frame::findLayout(*t, *options.chip, v);
+        const detail::Layout* l = detail::findLayout(*t, *options.chip, v);
         if (l == nullptr) continue;
         variants.push_back({{"variant", v},
                             {"entries", t->isTable ? nlohmann::ordered_json(l->entries) : nullptr},

@@ -6,9 +6,13 @@ frame (corvane/hardware/TableFrame.h).
 
 from __future__ import annotations
 
+import re
+
+import members
 from layoutdata import LayoutData, TableClass, capitalised, group_pairs, rectangles
 
 OUT_DIR = "corvane/hardware/tables"
+FORMAT_LIMIT = 100
 BY_REFERENCE = {"U64", "Raw128", "Raw256"}
 
 
@@ -46,7 +50,7 @@ def span_names(data: LayoutData, cls: TableClass) -> dict:
 class ClassEmitter:
     def __init__(self, data: LayoutData, cls: TableClass):
         self.data, self.cls = data, cls
-        self.ns = f"TableData::{cls.name}"
+        self.ns = f"detail::TableData::{cls.name}"
         self.spans = span_names(data, cls) if cls.is_table else {}
 
     # -- data ---------------------------------------------------------------------------------
@@ -64,32 +68,39 @@ class ClassEmitter:
         out.append(f"namespace {self.ns} {{")
         out.append("")
         for entries, name in self.spans.items():
-            out.append(f"CORVANE_API inline constexpr AsicUtils::EntrySpan {name}[] = {{{{0, {entries}}}}};")
+            out += wrapped(f"CORVANE_API inline constexpr AsicUtils::EntrySpan {name}[] = {{",
+                           [f"{{.first = 0, .count = {entries}}}"], "};")
         instance_names, mask_names = {}, {}
         layouts = []
         for key, pairs in group_pairs(cls.pairs, self.layout_key):
             instances, mask = key[8], key[9]
             if instances not in instance_names:
                 instance_names[instances] = f"instances{len(instance_names)}"
-                body = ", ".join(f"{{{a}, {b}}}" for a, b in instances)
-                out.append(f"CORVANE_API inline constexpr Frame::Instance {instance_names[instances]}[] = {{{body}}};")
+                items = [f"{{.aux = {a}, .block = {b}}}" for a, b in instances]
+                out += wrapped(f"CORVANE_API inline constexpr detail::Instance {instance_names[instances]}[] = {{", items, "};")
             if mask not in mask_names:
                 mask_names[mask] = f"allFieldsMask{len(mask_names)}"
-                out.append(f"CORVANE_API inline constexpr U32 {mask_names[mask]}[] = {{{', '.join(hex32(w) for w in mask)}}};")
+                out += wrapped(f"CORVANE_API inline constexpr U32 {mask_names[mask]}[] = {{",
+                               [hex32(w) for w in mask], "};")
             for chips, variants in rectangles(pairs):
                 layouts.append((chips, variants, key, instance_names[instances], mask_names[mask]))
         # The lookup tests the layouts in order: the larger chip groups first, as more chips meet
         # them (a stable sort keeps the data order among equals).
         layouts.sort(key=lambda l: -bin(l[0]).count("1") * bin(l[1]).count("1"))
         out.append("")
-        out.append("CORVANE_API inline constexpr Frame::Layout layouts[] = {")
+        out.append("CORVANE_API inline constexpr detail::Layout layouts[] = {")
         for chips, variants, key, inst, mask in layouts:
             entries, width, count, elements, address, stride, max_id, zero, instances, _ = key
-            spans = (f"{self.spans[entries]}, 1") if cls.is_table else "nullptr, 0"
+            spans = self.spans[entries] if cls.is_table else "nullptr"
             out.append(f"    // {chip_list(self.data, chips)}; variants {variant_list(variants)}")
-            out.append(f"    {{{hex32(chips)}, {hex32(variants)}, {entries}, {width}, {count}, {elements}, "
-                       f"0x{address:x}, {stride}, {max_id}, {'true' if zero else 'false'}, "
-                       f"{len(instances)}, {inst}, {mask}, {spans}}},")
+            out += wrapped("    {", [
+                f".chips = {hex32(chips)}", f".variants = {hex32(variants)}", f".entries = {entries}",
+                f".width = {width}", f".fieldCount = {count}", f".arrayElements = {elements}",
+                f".address = 0x{address:x}", f".addrStride = {stride}", f".maxIdentifier = {max_id}",
+                f".arrayIndexMustBeZero = {'true' if zero else 'false'}",
+                f".instanceCount = {len(instances)}", f".instances = {inst}",
+                f".allFieldsMask = {mask}", f".spans = {spans}",
+                f".spanCount = {1 if cls.is_table else 0}"], "},")
         out.append("};")
         out.append("")
         for f in cls.fields:
@@ -97,31 +108,41 @@ class ClassEmitter:
             for (off, w), pairs in group_pairs([p for p in cls.pairs if p in f.placements],
                                                lambda p: f.placements[p]):
                 for chips, variants in rectangles(pairs):
-                    rows.append(f"{{{hex32(chips)}, {hex32(variants)}, {off}, {w}}}")
-            out.append(f"CORVANE_API inline constexpr Frame::Placement {f.name}Placements[] = {{{', '.join(rows)}}};")
+                    rows.append(f"{{.chips = {hex32(chips)}, .variants = {hex32(variants)}, "
+                                f".offset = {off}, .width = {w}}}")
+            out += wrapped(f"CORVANE_API inline constexpr detail::Placement {f.name}Placements[] = {{",
+                           rows, "};")
         out.append("")
-        out.append("CORVANE_API inline constexpr Frame::Field fields[] = {")
+        out.append("CORVANE_API inline constexpr detail::Field fields[] = {")
         for f in cls.fields:
             count = len(self.placement_rows(f))
-            out.append(f'    {{"{f.name}", "{f.hw}", {f.id}, Frame::ValueType::{f.type}, {count}, {f.name}Placements}},')
+            out += wrapped("    {", [f'.name = "{f.name}"', f'.hwName = "{f.hw}"', f".id = {f.id}",
+                                     f".type = detail::ValueType::{f.type}", f".placementCount = {count}",
+                                     f".placements = {f.name}Placements"], "},")
         out.append("};")
         index = {f.name: i for i, f in enumerate(cls.fields)}
         if cls.arrays:
             out.append("")
             for a in cls.arrays:
-                out.append(f"CORVANE_API inline constexpr U16 {a.name}Elements[] = {{{', '.join(str(index[e]) for e in a.elements)}}};")
-            out.append("CORVANE_API inline constexpr Frame::ArrayField arrays[] = {")
+                out += wrapped(f"CORVANE_API inline constexpr U16 {a.name}Elements[] = {{",
+                               [str(index[e]) for e in a.elements], "};")
+            out.append("CORVANE_API inline constexpr detail::ArrayField arrays[] = {")
             for a in cls.arrays:
-                out.append(f'    {{"{a.name}", Frame::ValueType::{a.type}, {len(a.elements)}, {a.name}Elements}},')
+                out += wrapped("    {", [f'.name = "{a.name}"', f".type = detail::ValueType::{a.type}",
+                                         f".elementCount = {len(a.elements)}",
+                                         f".elements = {a.name}Elements"], "},")
             out.append("};")
         all_chips = 0
         for c in cls.chips:
             all_chips |= 1 << c
-        arrays = f"{len(cls.arrays)}, arrays" if cls.arrays else "0, nullptr"
         out.append("")
-        out.append(f'CORVANE_API inline constexpr Frame::Table table = {{"{cls.name}", {"true" if cls.is_table else "false"}, '
-                   f"{cls.storage}, {cls.max_width}, {hex32(all_chips)}, {len(layouts)}, layouts, "
-                   f"{len(cls.fields)}, fields, {arrays}}};")
+        out += wrapped("CORVANE_API inline constexpr detail::Table table = {", [
+            f'.name = "{cls.name}"', f".isTable = {'true' if cls.is_table else 'false'}",
+            f".storageBytes = {cls.storage}", f".maxWidth = {cls.max_width}",
+            f".chips = {hex32(all_chips)}", f".layoutCount = {len(layouts)}", ".layouts = layouts",
+            f".fieldCount = {len(cls.fields)}", ".fields = fields",
+            f".arrayCount = {len(cls.arrays)}", f".arrays = {'arrays' if cls.arrays else 'nullptr'}"],
+            "};")
         out.append("")
         out.append(f"}}  // namespace {self.ns}")
         return out
@@ -146,46 +167,39 @@ class ClassEmitter:
         out.append(f"class CORVANE_API {name} : public AsicUtils::BcmAsicBase {{")
         out.append(" public:")
         out.append("  class WithStorage;")
-        out.append(f"  static constexpr const Frame::Table& kTable = {self.ns}::table;")
+        out += split_at("  static constexpr const detail::Table& kTable =", f"{self.ns}::table;", 6)
         out.append(f"  static constexpr U16 kStorageBytes = {cls.storage};")
         for entries, sname in self.spans.items():
-            out.append(f"  static constexpr const AsicUtils::EntrySpan (&{sname})[1] = {self.ns}::{sname};")
+            out += split_at(f"  static constexpr const AsicUtils::EntrySpan (&{sname})[1] =",
+                            f"{self.ns}::{sname};", 6)
         out.append("")
-        out.append(f"  {name}(ChipType chipType, U8* buf, U16 len, bool flag, U8 variant);")
-        out.append("  void handleBuf(ChipType, U8*, U16, bool, U8) {}")
+        out += ["  " + line for line in
+                wrap_declaration(members.expand(members.CONSTRUCT.declaration(), **{"class": name}))]
         out.append("")
-        out.append("  // Per-chip metadata: static forms by chip type and variant, member forms for this object.")
-        for decl in self.metadata_declarations():
-            out.append(f"  {decl}")
-        out.append("")
-        out.append("  // Field access by number and by name.")
-        out.append("  void setField64(U32 fieldId, U64 value) override;")
-        out.append("  U64 stringField(const Pelago::String& name, U16 index) const override;")
-        out.append("  void stringFieldIs(const Pelago::String& name, const U64& value) override;")
-        out.append("  U16 fieldWidth(U32 fieldId) const override;")
-        out.append("  U16 fieldOffset(U32 fieldId) const override;")
-        out.append("  bool isFieldValid(U32 fieldId) const override;")
+        out.append("  // The generic operations, each declared here so that no field accessor hides one: per-chip")
+        out.append("  // metadata (static forms by chip type and variant, member forms for this object) and field")
+        out.append("  // access by number and by name.")
+        for m in members.generic(cls.kind):
+            for line in wrap_declaration(members.expand(m.declaration(), A=all_fields_type(cls.max_width))):
+                out.append(f"  {line}")
         for i, f in enumerate(cls.fields):
             ref = f"kTable.fields[{i}]"
             out.append("")
             out.append(f"  // {f.name}: {f.hw}, id {f.id}." + (f" {f.doc}" if f.doc else ""))
-            out.append(f"  void {f.name}Is({param(f.type)} value) {{ Frame::setField<{f.type}>(*this, kTable, {ref}, value); }}")
-            out.append(f"  {f.type} {f.name}() const {{ return Frame::getField<{f.type}>(*this, kTable, {ref}); }}")
-            out.append(f"  void {f.name}Mask() {{ Frame::maskField(*this, kTable, {ref}); }}")
-            out.append(f"  bool is{capitalised(f.name)}Valid() const {{ return Frame::fieldValid(*this, kTable, {ref}); }}")
-            out.append(f"  U16 {f.name}Len() const {{ return Frame::fieldLen(*this, kTable, {ref}); }}")
-            out.append(f"  U16 {f.name}Offset() const {{ return Frame::fieldOffsetOf(*this, kTable, {ref}); }}")
+            for m in members.FIELD:
+                out += self.accessor(m, f.name, f.type, ref)
         for i, a in enumerate(cls.arrays):
             ref = f"kTable.arrays[{i}]"
             out.append("")
             out.append(f"  // Elements {a.elements[0]} .. {a.elements[-1]} by index.")
-            out.append(f"  {a.type} {a.name}(U32 index) const {{ return Frame::arrayGet<{a.type}>(*this, kTable, {ref}, index); }}")
-            out.append(f"  void {a.name}Is(U32 index, {param(a.type)} value) {{ Frame::arraySet<{a.type}>(*this, kTable, {ref}, index, value); }}")
+            for m in members.ARRAY:
+                out += self.accessor(m, a.name, a.type, ref)
         out.append("};")
         out.append("")
         out.append("// The class over its own zero-filled entry image of kStorageBytes bytes. Not copyable: a copy")
         out.append("// would point into the original's image.")
-        out.append(f"class CORVANE_API {name}::WithStorage : private Frame::Storage<{cls.storage}>, public {name} {{")
+        out += split_at(f"class CORVANE_API {name}::WithStorage",
+                        f": private detail::Storage<{cls.storage}>, public {name} {{", 4)
         out.append(" public:")
         out.append("  WithStorage(ChipType chipType, U8 variant);")
         out.append("  WithStorage(const WithStorage&) = delete;")
@@ -195,55 +209,36 @@ class ClassEmitter:
         out.append("}  // namespace Hardware")
         return "\n".join(out) + "\n"
 
-    def metadata_declarations(self) -> list:
-        cls = self.cls
-        d = []
-        if cls.is_table:
-            d += ["static U32 entries(U32 chipType, U8 variant);", "U32 entries() const override;"]
-        d += ["static U16 width(U32 chipType, U8 variant);", "U16 width() const override;"]
-        if cls.is_table:
-            d += ["static U16 tableWidth(U32 chipType, U8 variant);",
-                  "static U32 index_min(U32 chipType, U8 variant);", "U32 index_min() const;"]
-        else:
-            d += ["static U16 regWidth(U32 chipType, U8 variant);"]
-        d += ["static U32 arrayElements(U32 chipType, U8 variant);", "U32 arrayElements() const override;"]
-        if cls.is_table:
-            d += ["static U32 arrayIndex_min(U32 chipType, U8 variant);", "U32 arrayIndex_min() const;"]
-        else:
-            d += ["static U32 addrStride(U32 chipType, U8 variant);", "U32 addrStride() const;",
-                  "static U32 maxIdentifier(U32 chipType, U8 variant);", "U32 maxIdentifier() const override;"]
-        d += ["static U16 fieldCount(U32 chipType, U8 variant);", "U16 fieldCount() const override;",
-              "static U16 instanceCount(U32 chipType, U8 variant);", "U16 instanceCount() const override;"]
-        if cls.is_table:
-            d += ["static AsicUtils::EntrySpans entrySpans(U32 chipType, U8 variant);",
-                  "AsicUtils::EntrySpans entrySpans() const override;"]
-        d += ["static bool hasIdentifier(U32 chipType, U8 variant, U32 identifier);",
-              "bool hasIdentifier(U32 identifier) const override;",
-              "static Raw8192 allFieldsMask(U32 chipType, U8 variant);",
-              "Raw8192 allFieldsMask() const override;"]
-        if cls.is_table:
-            d += ["static U32 tableVariantCount(U32 chipType);", "U32 tableVariantCount() const override;"]
-        d += ["static bool chipTypeVariantValid(ChipType chipType, U8 variant);"]
-        if cls.is_table:
-            d += ["bool isPrimary() const { return true; }"]
-        d += ["bool isTable() const override;",
-              "static bool getSchanAddress(U32 chipType, U8 variant, U32& address, U32& aux, U32& block,",
-              "                            U16 identifier, U32 tableEntry, U16 arrayIndex);",
-              "bool getSchanAddress(U32& address, U32& aux, U32& block, U16 identifier, U32 tableEntry,",
-              "                     U16 arrayIndex) const override;",
-              f"{all_fields_type(cls.max_width)} getAllFields() const;"]
-        return d
+    # The body of each accessor: a one-line call into the frame.
+    BODIES = {
+        "Set": "detail::setField<{T}>(*this, kTable, {ref}, value);",
+        "Get": "return detail::getField<{T}>(*this, kTable, {ref});",
+        "Mask": "detail::maskField(*this, kTable, {ref});",
+        "IsValid": "return detail::fieldValid(*this, kTable, {ref});",
+        "Len": "return detail::fieldLen(*this, kTable, {ref});",
+        "Offset": "return detail::fieldOffsetOf(*this, kTable, {ref});",
+        "ArrayGet": "return detail::arrayGet<{T}>(*this, kTable, {ref}, index);",
+        "ArraySet": "detail::arraySet<{T}>(*this, kTable, {ref}, index, value);",
+    }
+
+    def accessor(self, m: members.Member, stem: str, ftype: str, ref: str) -> list:
+        """The accessor defined in the class body: on one line, or its body on a line of its own."""
+        values = {"stem": stem, "Stem": capitalised(stem), "T": ftype, "P": param(ftype), "ref": ref}
+        head = members.expand(m.declaration().rstrip(";"), **values)
+        body = members.expand(self.BODIES[m.op], **values)
+        line = f"  {head} {{ {body} }}"
+        return [line] if len(line) <= FORMAT_LIMIT else [f"  {head} {{", f"    {body}", "  }"]
 
     def source(self) -> str:
         cls, n = self.cls, self.cls.name
         out = [banner(cls.file).rstrip("\n"), f'#include "{OUT_DIR}/{n}.h"', "", "namespace Hardware {", ""]
         out.append(f"{n}::{n}(ChipType chipType, U8* buf, U16 len, bool flag, U8 variant)")
         out.append("    : AsicUtils::BcmAsicBase(chipType, buf, len, flag, variant, 0) {")
-        out.append("  Frame::constructed(*this, kTable);")
+        out.append("  detail::constructed(*this, kTable);")
         out.append("}")
         out.append("")
         out.append(f"{n}::WithStorage::WithStorage(ChipType chipType, U8 variant)")
-        out.append(f"    : Frame::Storage<{cls.storage}>(), {n}(chipType, storageBytes_, {cls.storage}, false, variant) {{}}")
+        out.append(f"    : detail::Storage<{cls.storage}>(), {n}(chipType, storageBytes_, {cls.storage}, false, variant) {{}}")
         out.append("")
 
         # Member forms call the frame with the object's chip and variant directly (the same checks
@@ -251,7 +246,7 @@ class ClassEmitter:
         def layout(op, traced=False, member=False):
             fn = "tracedLayoutOf" if traced else "layoutOf"
             args = "chipType_, variant_" if member else "chipType, variant"
-            return f"Frame::{fn}(kTable, Frame::Op::{op}, {args})"
+            return f"detail::{fn}(kTable, detail::Op::{op}, {args})"
 
         def meta(ret, name, op, expr, traced=False, member=True):
             out.append(f"{ret} {n}::{name}(U32 chipType, U8 variant) {{ return {layout(op, traced)}.{expr}; }}")
@@ -283,43 +278,39 @@ class ClassEmitter:
         meta("U16", "fieldCount", "FieldCount", "fieldCount", traced=True)
         meta("U16", "instanceCount", "InstanceCount", "instanceCount", traced=True)
         if cls.is_table:
-            out.append(f"AsicUtils::EntrySpans {n}::entrySpans(U32 chipType, U8 variant) {{ return Frame::entrySpans(kTable, chipType, variant); }}")
-            out.append(f"AsicUtils::EntrySpans {n}::entrySpans() const {{ return Frame::entrySpans(kTable, chipType_, variant_); }}")
-        out.append(f"bool {n}::hasIdentifier(U32 chipType, U8 variant, U32 identifier) {{ return Frame::hasIdentifier(kTable, chipType, variant, identifier); }}")
-        out.append(f"bool {n}::hasIdentifier(U32 identifier) const {{ return Frame::hasIdentifier(kTable, chipType_, variant_, identifier); }}")
-        out.append(f"Raw8192 {n}::allFieldsMask(U32 chipType, U8 variant) {{ return Frame::allFieldsMask(kTable, chipType, variant); }}")
+            out.append(f"AsicUtils::EntrySpans {n}::entrySpans(U32 chipType, U8 variant) {{ return detail::entrySpans(kTable, chipType, variant); }}")
+            out.append(f"AsicUtils::EntrySpans {n}::entrySpans() const {{ return detail::entrySpans(kTable, chipType_, variant_); }}")
+        out.append(f"bool {n}::hasIdentifier(U32 chipType, U8 variant, U32 identifier) {{ return detail::hasIdentifier(kTable, chipType, variant, identifier); }}")
+        out.append(f"bool {n}::hasIdentifier(U32 identifier) const {{ return detail::hasIdentifier(kTable, chipType_, variant_, identifier); }}")
+        out.append(f"Raw8192 {n}::allFieldsMask(U32 chipType, U8 variant) {{ return detail::allFieldsMask(kTable, chipType, variant); }}")
         out.append(f"Raw8192 {n}::allFieldsMask() const {{ return allFieldsMask(chipType_, variant_); }}")
         if cls.is_table:
-            out.append(f"U32 {n}::tableVariantCount(U32 chipType) {{ return Frame::variantCount(kTable, chipType); }}")
+            out.append(f"U32 {n}::tableVariantCount(U32 chipType) {{ return detail::variantCount(kTable, chipType); }}")
             out.append(f"U32 {n}::tableVariantCount() const {{ return tableVariantCount(chipType_); }}")
-        out.append(f"bool {n}::chipTypeVariantValid(ChipType chipType, U8 variant) {{ return Frame::findLayout(kTable, chipType, variant) != nullptr; }}")
+        out.append(f"bool {n}::chipTypeVariantValid(ChipType chipType, U8 variant) {{ return detail::findLayout(kTable, chipType, variant) != nullptr; }}")
         out.append(f"bool {n}::isTable() const {{ return {'true' if cls.is_table else 'false'}; }}")
         out.append("")
-        out.append(f"bool {n}::getSchanAddress(U32 chipType, U8 variant, U32& address, U32& aux, U32& block, U16 identifier,")
-        out.append(f"{' ' * (len(n) + 22)}U32 tableEntry, U16 arrayIndex) {{")
-        out.append("  return Frame::getSchanAddress(kTable, chipType, variant, address, aux, block, identifier, tableEntry,")
-        out.append("                                arrayIndex);")
-        out.append("}")
-        out.append(f"bool {n}::getSchanAddress(U32& address, U32& aux, U32& block, U16 identifier, U32 tableEntry,")
-        out.append(f"{' ' * (len(n) + 22)}U16 arrayIndex) const {{")
-        out.append("  return Frame::getSchanAddress(kTable, chipType_, variant_, address, aux, block, identifier, tableEntry,")
-        out.append("                                arrayIndex);")
-        out.append("}")
+        out.append(f"bool {n}::getSchanAddress(U32 chipType, U8 variant, U32& address, U32& aux, U32& block, "
+                   "U16 identifier, U32 tableEntry, U16 arrayIndex) { return detail::getSchanAddress(kTable, "
+                   "chipType, variant, address, aux, block, identifier, tableEntry, arrayIndex); }")
+        out.append(f"bool {n}::getSchanAddress(U32& address, U32& aux, U32& block, U16 identifier, U32 tableEntry, "
+                   "U16 arrayIndex) const { return detail::getSchanAddress(kTable, chipType_, variant_, address, "
+                   "aux, block, identifier, tableEntry, arrayIndex); }")
         ret = all_fields_type(cls.max_width)
-        out.append(f"{ret} {n}::getAllFields() const {{ return Frame::getAllFields<{ret}>(*this, kTable); }}")
+        out.append(f"{ret} {n}::getAllFields() const {{ return detail::getAllFields<{ret}>(*this, kTable); }}")
         out.append("")
         out += self.set_field64()
         out.append(f"U64 {n}::stringField(const Pelago::String& name, U16 index) const {{")
-        out.append("  return Frame::stringField(*this, kTable, name, index);")
+        out.append("  return detail::stringField(*this, kTable, name, index);")
         out.append("}")
         out += self.string_field_is()
-        out.append(f"U16 {n}::fieldWidth(U32 fieldId) const {{ return Frame::fieldWidth(*this, kTable, fieldId); }}")
-        out.append(f"U16 {n}::fieldOffset(U32 fieldId) const {{ return Frame::fieldOffset(*this, kTable, fieldId); }}")
-        out.append(f"bool {n}::isFieldValid(U32 fieldId) const {{ return Frame::isFieldValid(*this, kTable, fieldId); }}")
+        out.append(f"U16 {n}::fieldWidth(U32 fieldId) const {{ return detail::fieldWidth(*this, kTable, fieldId); }}")
+        out.append(f"U16 {n}::fieldOffset(U32 fieldId) const {{ return detail::fieldOffset(*this, kTable, fieldId); }}")
+        out.append(f"bool {n}::isFieldValid(U32 fieldId) const {{ return detail::isFieldValid(*this, kTable, fieldId); }}")
         out.append("")
         out.append("}  // namespace Hardware")
-        return "\n".join(out) + "\n"
-
+        lines = [piece for line in broken_definitions(out) for piece in broken_statement(line)]
+        return "\n".join(lines) + "\n"
 
     # The by-number and by-name setters dispatch to the class's own setters, so that each case is
     # the folded accessor. The value is narrowed to the field's type; the setter's bound applies
@@ -327,14 +318,14 @@ class ClassEmitter:
     def set_field64(self) -> list:
         n = self.cls.name
         out = [f"void {n}::setField64(U32 fieldId, {self.narrow_value_param('U64 value')}) {{",
-               "  const bool traced = Frame::tracing(8);",
-               "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::SetField64, nullptr);",
+               "  const bool traced = detail::tracing(8);",
+               "  if (traced) [[unlikely]] detail::traceFieldOp(*this, kTable, detail::Op::SetField64, nullptr);",
                "  switch (fieldId) {"]
         for i, f in enumerate(self.cls.fields):
             if f.type in ("Raw128", "Raw256"):
                 continue
             out.append(f"    case {f.id}: return {self.setter_call(i, f)};")
-        out += ["    default: Frame::noSuchField(kTable, Frame::Op::SetField64);", "  }", "}"]
+        out += ["    default: detail::noSuchField(kTable, detail::Op::SetField64);", "  }", "}"]
         return out
 
     def narrow_value_param(self, param: str) -> str:
@@ -348,13 +339,13 @@ class ClassEmitter:
     def setter_call(i, f) -> str:
         """The setter of field i with the narrowed value, told that tracing was asked already."""
         arg = "value" if f.type == "U64" else f"static_cast<{f.type}>(value)"
-        return f"Frame::setField<{f.type}>(*this, kTable, kTable.fields[{i}], {arg}, traced)"
+        return f"detail::setField<{f.type}>(*this, kTable, kTable.fields[{i}], {arg}, traced)"
 
     def string_field_is(self) -> list:
         n = self.cls.name
         out = [f"void {n}::stringFieldIs(const Pelago::String& name, {self.narrow_value_param('const U64& value')}) {{",
-               "  const bool traced = Frame::tracing(8);",
-               "  if (traced) [[unlikely]] Frame::traceFieldOp(*this, kTable, Frame::Op::StringFieldIs, nullptr);",
+               "  const bool traced = detail::tracing(8);",
+               "  if (traced) [[unlikely]] detail::traceFieldOp(*this, kTable, detail::Op::StringFieldIs, nullptr);",
                "  const std::string_view stem = name;",
                "  switch (stem.size()) {"]
         by_length = {}
@@ -364,12 +355,81 @@ class ClassEmitter:
             out.append(f"    case {length}:")
             for i, f in by_length[length]:
                 if f.type in ("Raw128", "Raw256"):
-                    out.append(f'      if (stem == "{f.name}") Frame::noSuchField(kTable, Frame::Op::StringFieldIs);')
+                    out.append(f'      if (stem == "{f.name}") detail::noSuchField(kTable, detail::Op::StringFieldIs);')
                 else:
                     out.append(f'      if (stem == "{f.name}") return {self.setter_call(i, f)};')
             out.append("      break;")
-        out += ["  }", "  Frame::noSuchFieldName(kTable, Frame::Op::StringFieldIs);", "}"]
+        out += ["  }", "  detail::noSuchFieldName(kTable, detail::Op::StringFieldIs);", "}"]
         return out
+
+
+def wrapped(head: str, items: list, tail: str, indent: int | None = None) -> list:
+    """`head item, item, ... tail` on one line where it fits the format limit; else the items
+    packed greedily on the following lines, `indent` deep (4 by default), or, with `indent` None
+    and a head that is only an opening brace, after the brace and aligned under its first item."""
+    line = f"{head}{', '.join(items)}{tail}"
+    if len(line) <= FORMAT_LIMIT or not items:
+        return [line]
+    beside = indent is None and head.strip() == "{"
+    pad = " " * (len(head) if beside else indent or 4)
+    out, current = ([], head) if beside else ([head], pad)
+    for i, item in enumerate(items):
+        piece = item + (tail if i == len(items) - 1 else ",")
+        if current.strip() and current.strip() != "{" and len(current) + 1 + len(piece) > FORMAT_LIMIT:
+            out.append(current)
+            current = pad
+        current += ("" if current.strip() in ("", "{") else " ") + piece
+    out.append(current)
+    return out
+
+
+ONE_LINE_DEFINITION = re.compile(r"(\S.*\)(?: const)?) \{ (.*) \}\Z")
+
+
+def broken_definitions(lines: list) -> list:
+    """Definitions of one line that pass the format limit, with their bodies on lines of their
+    own, and statements broken after an argument."""
+    out = []
+    for line in lines:
+        m = ONE_LINE_DEFINITION.match(line)
+        if len(line) <= FORMAT_LIMIT or not m:
+            out.append(line)
+            continue
+        out += wrap_declaration(m.group(1) + " {")
+        out += broken_statement("  " + m.group(2))
+        out.append("}")
+    return out
+
+
+def broken_statement(line: str) -> list:
+    """A statement broken at the last argument separator before the limit, continued 4 deeper."""
+    out = []
+    while len(line) > FORMAT_LIMIT and ", " in line[:FORMAT_LIMIT]:
+        cut = line.rindex(", ", 0, FORMAT_LIMIT)
+        out.append(line[:cut + 1])
+        line = " " * (len(line) - len(line.lstrip()) + 4) + line[cut + 2:]
+    return out + [line]
+
+
+def split_at(first: str, rest: str, indent: int) -> list:
+    """`first rest` on one line where it fits, else `rest` on the next line, `indent` deep."""
+    line = f"{first} {rest}"
+    return [line] if len(line) <= FORMAT_LIMIT else [first, " " * indent + rest]
+
+
+def wrap_declaration(text: str) -> list:
+    """A declaration broken after a parameter where it is longer than the class body allows."""
+    if len(text) + 2 <= FORMAT_LIMIT:
+        return [text]
+    open_at = text.index("(")
+    parts, line = [], text[:open_at + 1]
+    for piece in text[open_at + 1:].split(", "):
+        if len(line) + len(piece) + 2 > FORMAT_LIMIT - 2 and not line.endswith("("):
+            parts.append(line.rstrip())
+            line = " " * (open_at + 1)
+        line += piece + (", " if not piece.endswith((";", "}")) and ")" not in piece else "")
+    parts.append(line)
+    return parts
 
 
 def variant_list(mask: int) -> str:
@@ -386,7 +446,7 @@ def catalogue(data: LayoutData) -> str:
     out += ["", "namespace Hardware {", "namespace {", "",
             "constexpr TableEntry kEntries[] = {"]
     for c in data.classes:
-        out.append(f"    {{&{c.name}::kTable, &Frame::makeWithStorage<{c.name}>}},")
+        out.append(f"    {{&{c.name}::kTable, &detail::makeWithStorage<{c.name}>}},")
     out += ["};", "", "}  // namespace", "",
             "std::span<const TableEntry> tableCatalogue() noexcept { return kEntries; }", "",
             "}  // namespace Hardware"]
@@ -408,6 +468,8 @@ def outputs(data: LayoutData, classes_only: bool = False) -> dict:
         files[f"{OUT_DIR}/{c.name}.h"] = e.header()
         files[f"{OUT_DIR}/{c.name}.cc"] = e.source()
     if not classes_only:
+        files[f"{OUT_DIR}/GenericOps.h"] = members.generic_ops_header(
+            banner("tools/tablegen/members.py"))
         files[f"{OUT_DIR}/Tables.h"] = umbrella(data)
         files[f"{OUT_DIR}/TableList.cc"] = catalogue(data)
     return files

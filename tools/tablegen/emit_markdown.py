@@ -63,7 +63,9 @@ def document(data: LayoutData) -> str:
         for key, pairs in group_pairs(cls.pairs, lambda p: cls.meta[p]):
             m = key
             inst = "; ".join(f"{i} → ({a}, {b})" for i, (a, b) in enumerate(m.instances))
-            entries = m.entries if cls.is_table else "—"
+            # A register has no entries; an arrayed one names its elements and their stride.
+            entries = (m.entries if cls.is_table else "—" if m.array_elements == 1
+                       else f"array of {m.array_elements}, stride {m.addr_stride}")
             out.append(f"| {chips_text(data, pairs)} | {entries} | {m.width} | 0x{m.address:x} | {inst} |")
         out += ["", "| Field | Hardware name | Id | Type | Chips: offset:width |", "|---|---|---|---|---|"]
         for f in cls.fields:

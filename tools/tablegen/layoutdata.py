@@ -13,6 +13,10 @@ selectors to values, applied in order so that a later selector overrides an earl
 A selector is a comma-separated list of group names, chip names and chip numbers ("!" before an
 item removes its chips), optionally followed by "@" and variants ("@1", "@0,1", "@2-5").
 
+A class may take its fields and indexed arrays from another class (`fieldsOf = "Other"`): the same
+layout at other addresses, written once. The copied placements are read against the chips and
+variants of the class that takes them.
+
 A class's instances (`scheme`) are, per chip and variant, the name of a shared scheme, a shared
 scheme with its block numbers moved ({ scheme = "etpp1", blockDelta = -1 }), or rows of their own
 ({ count = 4, aux = 0, block = 64 }).
@@ -26,6 +30,8 @@ import tomllib
 from collections import defaultdict
 from dataclasses import dataclass
 from pathlib import Path
+
+import members
 
 VALUE_TYPES = {"U8": 8, "U16": 16, "U32": 32, "U64": 64, "Raw128": 128, "Raw256": 256}
 KINDS = ("table", "register")
@@ -44,45 +50,9 @@ CPP_KEYWORDS = frozenset(
     "struct switch template this thread_local throw true try typedef typeid typename union "
     "unsigned using virtual void volatile wchar_t while xor xor_eq".split())
 
-# Members every generated class declares itself: (name, parameter count, const or static).
-# A field accessor may share a name with one of them only through a different parameter count.
-CLASS_MEMBERS = {
-    "common": [
-        ("width", 0, "const"), ("width", 2, "static"), ("arrayElements", 0, "const"),
-        ("arrayElements", 2, "static"), ("fieldCount", 0, "const"), ("fieldCount", 2, "static"),
-        ("instanceCount", 0, "const"), ("instanceCount", 2, "static"),
-        ("hasIdentifier", 1, "const"), ("hasIdentifier", 3, "static"),
-        ("allFieldsMask", 0, "const"), ("allFieldsMask", 2, "static"),
-        ("chipTypeVariantValid", 2, "static"), ("isTable", 0, "const"),
-        ("getSchanAddress", 6, "const"), ("getSchanAddress", 8, "static"),
-        ("getAllFields", 0, "const"), ("setField64", 2, ""), ("stringField", 2, "const"),
-        ("stringFieldIs", 2, ""), ("fieldWidth", 1, "const"), ("fieldOffset", 1, "const"),
-        ("isFieldValid", 1, "const"), ("handleBuf", 5, ""),
-    ],
-    "table": [
-        ("entries", 0, "const"), ("entries", 2, "static"), ("tableWidth", 2, "static"),
-        ("index_min", 0, "const"), ("index_min", 2, "static"), ("arrayIndex_min", 0, "const"),
-        ("arrayIndex_min", 2, "static"), ("entrySpans", 0, "const"), ("entrySpans", 2, "static"),
-        ("tableVariantCount", 0, "const"), ("tableVariantCount", 1, "static"),
-        ("isPrimary", 0, "const"),
-    ],
-    "register": [
-        ("regWidth", 2, "static"), ("addrStride", 0, "const"), ("addrStride", 2, "static"),
-        ("maxIdentifier", 0, "const"), ("maxIdentifier", 2, "static"),
-    ],
-}
-# Names of the base classes that a generated class does not redeclare: a field accessor of that
-# name would hide them, so none may take it.
-BASE_ONLY = {
-    "common": {"sdkDefinedId", "hasInstance", "compareTo", "hasMultipleMem", "groupId",
-               "numGroups", "groupInfo", "memInfo", "buf", "chipType", "variant", "len",
-               "kTable", "kStorageBytes", "WithStorage"},
-    "table": {"maxIdentifier"},
-    "register": {"entries", "entrySpans", "tableVariantCount"},
-}
-
 CLASS_KEYS = {"kind", "doc", "chips", "width", "entries", "variants", "address", "scheme",
-              "arrayElements", "addrStride", "maxIdentifier", "storage", "fields", "arrays"}
+              "arrayElements", "addrStride", "maxIdentifier", "storage", "fields", "arrays",
+              "fieldsOf"}
 FIELD_KEYS = {"name", "id", "type", "at", "hw", "overlay", "range", "doc"}
 ARRAY_KEYS = {"name", "elements", "count"}
 SCHEME_ROW_KEYS = {"aux", "block", "count", "blockStep"}
@@ -292,11 +262,11 @@ def load_shared(path: Path, shown: str) -> Shared:
         if not isinstance(graw, dict):
             raise DataError(shown, where, "chips", "expected a table with 'chips' (and 'mask')")
         _unknown_keys(graw, {"chips", "mask"}, shown, where)
-        members = graw.get("chips")
-        if not isinstance(members, list) or not members:
+        items = graw.get("chips")
+        if not isinstance(items, list) or not items:
             raise DataError(shown, where, "chips", "expected a list of chips and groups")
         chips_of = set()
-        for item in members:
+        for item in items:
             if isinstance(item, int) and not isinstance(item, bool):
                 if item not in seen_values:
                     raise DataError(shown, where, "chips", f"unknown chip type {item}")
@@ -433,11 +403,32 @@ def _linear(expr, i, file, where, key) -> int:
 
 
 class _ClassLoader:
-    def __init__(self, shared: Shared, file: str, name: str, raw: dict):
+    def __init__(self, shared: Shared, file: str, name: str, raw: dict, all_raw: dict | None = None):
+        """`all_raw`: every class's raw table by name, where `fieldsOf` finds the class it names."""
         self.shared, self.file, self.name, self.raw = shared, file, name, raw
+        self.all_raw = all_raw or {}
+        self.fields_of = None  # the class whose fields this one takes
 
     def error(self, key, message):
+        if self.fields_of is not None and key.startswith(("fields", "arrays")):
+            key = f"{key} (fieldsOf {self.fields_of})"
         return DataError(self.file, self.name, key, message)
+
+    def field_source(self) -> dict:
+        """The raw table that holds the class's fields and arrays: its own, or with `fieldsOf`
+        that of the named class, which must list its fields itself."""
+        if "fieldsOf" not in self.raw:
+            return self.raw
+        other = self.raw["fieldsOf"]
+        if "fields" in self.raw or "arrays" in self.raw:
+            raise self.error("fieldsOf", "a class lists its fields or takes them from another class, not both")
+        if not isinstance(other, str) or other not in self.all_raw:
+            raise self.error("fieldsOf", f"unknown class {other!r}")
+        source = self.all_raw[other]
+        if not isinstance(source, dict) or "fieldsOf" in source:
+            raise self.error("fieldsOf", f"{other} takes its fields from another class; name the class that lists them")
+        self.fields_of = other
+        return source
 
     def per_chip(self, key, chips, default=None):
         """Value per chip (no variant selectors)."""
@@ -549,8 +540,9 @@ class _ClassLoader:
             zero = kind == "table" and c in shared.array_zero_chips
             meta[p] = Meta(e, w, a, instances, n, s, m, zero)
 
-        fields = self.load_fields(pairs, meta)
-        arrays = self.load_arrays(fields)
+        source = self.field_source()
+        fields = self.load_fields(source, pairs, meta)
+        arrays = self.load_arrays(source, fields)
         storage = 4 * max(m.width for m in meta.values())
         if "storage" in raw and _int(raw["storage"], self.file, self.name, "storage") != storage:
             raise self.error("storage", f"storage {raw['storage']} is not 4 x the largest width ({storage})")
@@ -582,8 +574,8 @@ class _ClassLoader:
             raise self.error("scheme.blockDelta", f"moves a block of {where} out of 0..0xffffffff")
         return shifted
 
-    def load_fields(self, pairs, meta) -> list:
-        raw_fields = self.raw.get("fields", [])
+    def load_fields(self, source, pairs, meta) -> list:
+        raw_fields = source.get("fields", [])
         if not isinstance(raw_fields, list):
             raise self.error("fields", "expected an array of tables ([[Class.fields]])")
         fields = []
@@ -662,8 +654,8 @@ class _ClassLoader:
             out[p] = (off, w)
         return out
 
-    def load_arrays(self, fields) -> list:
-        raw_arrays = self.raw.get("arrays", [])
+    def load_arrays(self, source, fields) -> list:
+        raw_arrays = source.get("arrays", [])
         if not isinstance(raw_arrays, list):
             raise self.error("arrays", "expected an array of tables ([[Class.arrays]])")
         by_name = {f.name: f for f in fields}
@@ -726,33 +718,28 @@ class _ClassLoader:
         hide a member of the base classes. Two members of one name and parameter count may
         coexist only as a const and a non-const one (the CAM rule: profileMask() sets the bits of
         profile, profileMask() const reads the field profileMask)."""
-        kinds = ("common", cls.kind)
-        members = defaultdict(list)
-        for k in kinds:
-            for name, arity, qual in CLASS_MEMBERS[k]:
-                members[(name, arity)].append((qual, f"{name}(), a member of every {cls.kind} class"))
-        base_only = set().union(*(BASE_ONLY[k] for k in kinds)) | {cls.name}
+        declared = defaultdict(list)
+        for m in members.generic(cls.kind):
+            declared[(m.name, len(m.params))].append(
+                (m.qual, f"{m.name}(), a member of every {cls.kind} class"))
+        base_only = members.BASE_ONLY_COMMON | members.BASE_ONLY[cls.kind] | {cls.name}
 
-        def add(name, arity, qual, what, label):
+        def add(m: members.Member, stem: str, label: str):
+            name = members.expand(m.name, stem=stem, Stem=capitalised(stem))
+            arity, what = len(m.params), members.ROLE[m.op]
             if name in base_only:
                 raise self.error(label, f"{what} {name}() would hide a member of the base class")
-            for other_qual, other in members[(name, arity)]:
-                if {qual, other_qual} != {"const", ""}:
+            for other_qual, other in declared[(name, arity)]:
+                if {m.qual, other_qual} != {"const", ""}:
                     raise self.error(label, f"{what} {name}() clashes with {other}")
-            members[(name, arity)].append((qual, f"{what} of {label}"))
+            declared[(name, arity)].append((m.qual, f"{what} of {label}"))
 
         for f in cls.fields:
-            label = f"fields.{f.name}"
-            add(f.name + "Is", 1, "", "the setter", label)
-            add(f.name, 0, "const", "the getter", label)
-            add(f.name + "Mask", 0, "", "the mask setter", label)
-            add("is" + capitalised(f.name) + "Valid", 0, "const", "the validity predicate", label)
-            add(f.name + "Len", 0, "const", "the width accessor", label)
-            add(f.name + "Offset", 0, "const", "the offset accessor", label)
+            for m in members.FIELD:
+                add(m, f.name, f"fields.{f.name}")
         for a in cls.arrays:
-            label = f"arrays.{a.name}"
-            add(a.name, 1, "const", "the indexed getter", label)
-            add(a.name + "Is", 2, "", "the indexed setter", label)
+            for m in members.ARRAY:
+                add(m, a.name, f"arrays.{a.name}")
 
 
 def load(shared_path: Path, block_paths, root: Path | None = None) -> LayoutData:
@@ -768,14 +755,21 @@ def load(shared_path: Path, block_paths, root: Path | None = None) -> LayoutData
         return p.as_posix()
 
     shared = load_shared(Path(shared_path), shown(shared_path))
-    classes = {}
-    for path in block_paths:
+    # Every file is read before any class is loaded: a class may take its fields from a class of
+    # another file.
+    raw_classes, file_of = {}, {}
+    # The shared file among the block files (as a glob of the folder gives it) is read once.
+    shared_file = Path(shared_path).resolve()
+    for path in (p for p in block_paths if Path(p).resolve() != shared_file):
         file = shown(path)
         raw = _read(Path(path), file)
         for name, craw in raw.items():
-            if name in classes:
-                raise DataError(file, name, "name", f"class already defined in {classes[name].file}")
-            classes[name] = _ClassLoader(shared, file, name, craw).load()
+            if name in raw_classes:
+                raise DataError(file, name, "name", f"class already defined in {file_of[name]}")
+            raw_classes[name], file_of[name] = craw, file
+    classes = {}
+    for name, craw in raw_classes.items():
+        classes[name] = _ClassLoader(shared, file_of[name], name, craw, raw_classes).load()
 
     # One number per field name and one name per number, across every class.
     by_id, by_name, hw_by_name = {}, {}, {}

@@ -3,6 +3,7 @@
 
 #include "corvane/hardware/testing/TableRows_test.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,10 +51,6 @@ void forEachChipAndVariant(const ClassRows& rows, F&& f) {
   }
 }
 
-const Hardware::Frame::Field* catalogueField(const Hardware::Frame::Table& t, U32 id) {
-  return Hardware::Frame::findFieldById(t, id);
-}
-
 const Hardware::TableEntry& entryOf(const ClassRows& rows) {
   const Hardware::TableEntry* entry = Hardware::findTable(rows.name);
   if (entry == nullptr) {
@@ -62,25 +59,6 @@ const Hardware::TableEntry& entryOf(const ClassRows& rows) {
     return none;
   }
   return *entry;
-}
-
-std::string_view typeName(Hardware::Frame::ValueType type) {
-  using Hardware::Frame::ValueType;
-  switch (type) {
-    case ValueType::U8:
-      return "U8";
-    case ValueType::U16:
-      return "U16";
-    case ValueType::U32:
-      return "U32";
-    case ValueType::U64:
-      return "U64";
-    case ValueType::Raw128:
-      return "Raw128";
-    case ValueType::Raw256:
-      return "Raw256";
-  }
-  return "?";
 }
 
 }  // namespace
@@ -135,14 +113,15 @@ TEST_P(TableRowsTest, Fields) {
   const ClassRows& rows = *GetParam();
   const Hardware::TableEntry& entry = entryOf(rows);
   ASSERT_NE(entry.table, nullptr);
-  // The rows name every field of the class, with its name, hardware name and value type.
-  EXPECT_EQ(entry.table->fieldCount, rows.fields.size());
+  // The rows name every field of the class, with its number, hardware name and value type.
+  EXPECT_EQ(entry.fieldCount(), rows.fields.size());
   for (const FieldRow& f : rows.fields) {
-    const auto* field = catalogueField(*entry.table, f.id);
-    ASSERT_NE(field, nullptr) << f.name;
-    EXPECT_EQ(field->name, f.name);
-    EXPECT_EQ(field->hwName, f.hw) << f.name;
-    EXPECT_EQ(typeName(field->type), f.type) << f.name;
+    const std::optional<U16> index = entry.fieldIndex(f.name);
+    ASSERT_TRUE(index.has_value()) << f.name;
+    const Hardware::FieldInfo field = entry.field(*index);
+    EXPECT_EQ(field.id, f.id) << f.name;
+    EXPECT_EQ(field.hwName, f.hw) << f.name;
+    EXPECT_EQ(field.typeName, f.type) << f.name;
   }
   // On every chip and variant: present where a row places it, at that offset and width.
   forEachChipAndVariant(rows, [&](ChipType chip, U8 variant, const Meta&) {

@@ -8,6 +8,7 @@
 
 #include "corvane/hardware/tables/FxArrayed.h"
 #include "corvane/hardware/tables/FxCam.h"
+#include "corvane/hardware/tables/FxCamCopy.h"
 #include "corvane/hardware/tables/FxMulti.h"
 #include "corvane/hardware/tables/FxPacking.h"
 #include "corvane/hardware/tables/FxRegister.h"
@@ -254,6 +255,50 @@ TEST(FixtureCamDeathTest, IndexedAccessChecksIndexAndElement) {
   EXPECT_EQ((a.tcIs(0, 3), a.tc(0)), 3);
   EXPECT_DEATH(a.tc(3), assertion("U8 Hardware::FxCam::tc3() const", "0"));
   EXPECT_DEATH(b.tcIs(3, 8), assertion("void Hardware::FxCam::tc3Is(U8)", "value <= 0x7"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Another class's layout (fieldsOf), on set A and two chips of set B
+
+TEST(FixtureCamCopyTest, TheLayoutOfFxCamOnItsOwnChips) {
+  std::array<U8, 16> cam{}, copy{};
+  FxCam original(BCM99450_A0, cam.data(), 16, false, 1);
+  FxCamCopy t(BCM99450_A0, copy.data(), 16, false, 1);
+  original.tcIs(9, 5);
+  t.tcIs(9, 5);
+  original.onlyVariant1Is(0x123);
+  t.onlyVariant1Is(0x123);
+  t.profileMask();
+  original.profileMask();
+  EXPECT_EQ(copy, cam);
+  EXPECT_EQ(t.fieldCount(), 20);
+  EXPECT_EQ(FxCamCopy::fieldCount(BCM88690_B0, 0), 4);
+
+  // Its chips: set A with one variant, 27 and 28 with two; none of the rest of set B.
+  EXPECT_EQ(FxCamCopy::tableVariantCount(BCM88690_B0), 1u);
+  EXPECT_EQ(FxCamCopy::tableVariantCount(BCM99430_A0), 2u);
+  EXPECT_EQ(FxCamCopy::tableVariantCount(BCM88860_A0), 0u);
+  EXPECT_FALSE(FxCamCopy::chipTypeVariantValid(BCM88490_A0, 0));
+  U32 address = 0, aux = 0, block = 0;
+  EXPECT_FALSE(FxCamCopy::getSchanAddress(BCM88870_A0, 0, address, aux, block, 0, 0, 0));
+  ASSERT_TRUE(FxCamCopy::getSchanAddress(BCM99430_A0, 1, address, aux, block, 3, 15, 0));
+  EXPECT_EQ(address, 0x41000fu);
+  EXPECT_EQ(block, 78u + 3 * 256);
+}
+
+TEST(FixtureCamCopyDeathTest, ChecksFollowTheCopysChips) {
+  const std::string sig =
+      "static bool Hardware::FxCamCopy::getSchanAddress(U32, U8, U32&, U32&, U32&, U16, U32, U16)";
+  U32 a = 0, x = 0, b = 0;
+  EXPECT_DEATH(FxCamCopy::getSchanAddress(BCM88800_A0, 0, a, x, b, 0, 0, 1),
+               assertion(sig, "arrayIndex == 0"));
+  EXPECT_DEATH(FxCamCopy::getSchanAddress(BCM99450_A0, 0, a, x, b, 0, 0, 1),
+               assertion(sig, "arrayIndex < 1"));
+  EXPECT_DEATH(FxCamCopy(BCM88860_A0, nullptr, 0, false, 0),
+               lit(" chipType: BCM88860_A0 variant: 0 not in metainfo for FxCamCopy!"));
+  std::array<U8, 16> buf{};
+  FxCamCopy a0(BCM88690_B0, buf.data(), 16, false, 0);
+  EXPECT_DEATH(a0.tc(3), assertion("U8 Hardware::FxCamCopy::tc3() const", "0"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,8 @@ class GenerateTest(unittest.TestCase):
         status, out, err = run("--check", "--out", str(self.out), *ARGS)
         self.assertEqual((status, out, err), (0, "", ""))
         self.assertEqual(list(self.out.iterdir()), [])
+        # A glob of the data folder names the shared file among the block files: read once.
+        self.assertEqual(run("--check", ARGS[0], *sorted(str(p) for p in FIXTURE.glob("*.toml"))), (0, "", ""))
         bad = self.out / "bad.toml"
         bad.write_text('[Bad]\nkind = "table"\n')
         status, out, err = run("--check", "--root", str(self.out), str(FIXTURE / "shared.toml"), str(bad))
@@ -72,7 +74,11 @@ class GenerateTest(unittest.TestCase):
         status, out, _ = run("--list-outputs", *ARGS)
         self.assertEqual(status, 0)
         names = out.split()
-        self.assertEqual(len(names), 2 * 5 + 2)
+        # A header and a source per class, then the operations of the frame, the umbrella header
+        # and the catalogue.
+        self.assertEqual(len(names), 2 * 6 + 3)
+        self.assertEqual(names[-3:], ["corvane/hardware/tables/GenericOps.h", "corvane/hardware/tables/Tables.h",
+                                      "corvane/hardware/tables/TableList.cc"])
         self.assertEqual(names[:2], ["corvane/hardware/tables/FxArrayed.h", "corvane/hardware/tables/FxArrayed.cc"])
 
     def test_reference_document(self):
@@ -82,6 +88,7 @@ class GenerateTest(unittest.TestCase):
         self.assertIn("## FxCam", text)
         self.assertIn("| `onlyVariant1` | ONLY_VARIANT_1 | 1010 | U32 |", text)
         self.assertIn("word 0: ", text)
+        self.assertIn("| BCM88800_A0 | array of 32, stride 2 | 1 | 0x14f |", text)
 
     def test_stamp_is_touched_after_success(self):
         stamp = self.out / "sub" / "stamp"

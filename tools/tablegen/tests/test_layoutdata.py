@@ -123,7 +123,8 @@ class FixtureTest(unittest.TestCase):
         cls.classes = {c.name: c for c in cls.data.classes}
 
     def test_classes_and_kinds(self):
-        self.assertEqual(list(self.classes), ["FxArrayed", "FxCam", "FxMulti", "FxPacking", "FxRegister"])
+        self.assertEqual(list(self.classes),
+                         ["FxArrayed", "FxCam", "FxCamCopy", "FxMulti", "FxPacking", "FxRegister"])
         self.assertFalse(self.classes["FxRegister"].is_table)
         self.assertEqual(self.classes["FxRegister"].storage, 24)
 
@@ -152,6 +153,18 @@ class FixtureTest(unittest.TestCase):
         self.assertFalse(arrayed.meta[(10, 0)].array_index_zero)  # registers say "< n"
         self.assertTrue(cam.meta[(10, 0)].array_index_zero)
         self.assertFalse(cam.meta[(26, 0)].array_index_zero)
+
+
+    def test_fields_of_another_class(self):
+        cam, copy = self.classes["FxCam"], self.classes["FxCamCopy"]
+        self.assertEqual([f.name for f in copy.fields], [f.name for f in cam.fields])
+        self.assertEqual([a.elements for a in copy.arrays], [a.elements for a in cam.arrays])
+        # FxCam's placements, on the copy's own chips and variants only.
+        self.assertEqual(copy.field("onlyVariant1").placements, {(27, 1): (8, 23), (28, 1): (8, 23)})
+        self.assertEqual(copy.field("tc7").placements[(28, 0)], (53, 3))
+        self.assertNotIn((11, 0), copy.field("tc7").placements)
+        self.assertEqual(copy.field_count((27, 1)), 20)
+        self.assertEqual(copy.meta[(27, 0)].address, 0x410000)
 
 
 class ValidationTest(unittest.TestCase):
@@ -291,6 +304,19 @@ class ValidationTest(unittest.TestCase):
         self.check(block, "Tbl", "arrays.x.elements", "differ in value type")
         block = GOOD_CLASS + '\n[[Tbl.arrays]]\nname = "x"\nelements = ["alpha", "nope"]\n'
         self.check(block, "Tbl", "arrays.x.elements", "no field 'nope'")
+
+    def test_fields_of_another_class(self):
+        copy = '\n[Copy]\nkind = "register"\nchips = "setB"\nwidth = 1\naddress = 0x10\nscheme = "one"\n'
+        data = load_text(GOOD_CLASS + copy + 'fieldsOf = "Tbl"\n')
+        self.assertEqual(data.classes[0].field("alpha").placements, {(17, 0): (0, 4), (26, 0): (0, 4)})
+        self.check(GOOD_CLASS + copy + 'fieldsOf = "Nope"\n', "Copy", "fieldsOf", "unknown class 'Nope'")
+        self.check(GOOD_CLASS + copy + 'fieldsOf = "Tbl"\n[[Copy.fields]]\nname = "b"\nid = 2\ntype = "U8"\nat = "0:1"\n',
+                   "Copy", "fieldsOf", "not both")
+        chained = copy + 'fieldsOf = "Tbl"\n' + copy.replace("[Copy]", "[Copy2]") + 'fieldsOf = "Copy"\n'
+        self.check(GOOD_CLASS + chained, "Copy2", "fieldsOf", "Copy takes its fields from another class")
+        # A fault of the copied fields on this class's chips names both classes.
+        self.check(GOOD_CLASS.replace('at = "0:4"', 'at = { setA = "0:4" }') + copy + 'fieldsOf = "Tbl"\n',
+                   "Copy", "fields.alpha.at.setA (fieldsOf Tbl)", "names no chip and variant of the class")
 
     def test_shared_file_rules(self):
         self.check(GOOD_CLASS, "shared", "mask", "does not match the chips (0xc00)",

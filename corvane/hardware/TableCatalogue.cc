@@ -1,0 +1,54 @@
+#include "corvane/hardware/TableCatalogue.h"
+
+namespace Hardware {
+
+std::string_view valueTypeName(detail::ValueType type) noexcept { return detail::typeText(type); }
+
+std::string_view TableEntry::name() const noexcept { return table->name; }
+bool TableEntry::isTable() const noexcept { return table->isTable; }
+U16 TableEntry::storageBytes() const noexcept { return table->storageBytes; }
+U32 TableEntry::chips() const noexcept { return table->chips; }
+U32 TableEntry::variants(U32 chipType) const noexcept {
+  return detail::variantsOf(*table, chipType);
+}
+
+std::optional<TableShape> TableEntry::shape(U32 chipType, U32 variant) const noexcept {
+  const detail::Layout* l = detail::findLayout(*table, chipType, variant);
+  if (l == nullptr) return std::nullopt;
+  return TableShape{.entries = table->isTable ? l->entries : 0,
+                    .width = l->width,
+                    .fieldCount = l->fieldCount,
+                    .arrayElements = l->arrayElements,
+                    .address = l->address,
+                    .addrStride = l->addrStride,
+                    .maxIdentifier = l->maxIdentifier,
+                    .instanceCount = l->instanceCount};
+}
+
+U16 TableEntry::fieldCount() const noexcept { return table->fieldCount; }
+
+FieldInfo TableEntry::field(U16 index) const noexcept {
+  const detail::Field& f = table->fields[index];
+  return {.name = f.name,
+          .hwName = f.hwName,
+          .id = f.id,
+          .typeName = detail::typeText(f.type),
+          .typeBits = detail::typeBits(f.type)};
+}
+
+std::optional<U16> TableEntry::fieldIndex(std::string_view name) const noexcept {
+  for (U16 i = 0; i < table->fieldCount; ++i) {
+    if (table->fields[i].name == name) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<FieldPlacement> TableEntry::placement(U16 index, U32 chipType,
+                                                    U32 variant) const noexcept {
+  if (index >= table->fieldCount) return std::nullopt;
+  const detail::Placement* p = detail::findPlacement(table->fields[index], chipType, variant);
+  if (p == nullptr) return std::nullopt;
+  return FieldPlacement{.offset = p->offset, .width = p->width};
+}
+
+}  // namespace Hardware

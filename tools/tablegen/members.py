@@ -1,0 +1,195 @@
+"""The one model of the members every generated class has: the generic operations and the six
+accessors of each field.
+
+Three readers share it:
+  - the validator (layoutdata.check_names): a field accessor may not clash with a member or hide
+    a base-class member;
+  - the C++ emitter: the declarations of the class;
+  - the frame (through the generated GenericOps.h): the enumeration of the traced and asserting
+    operations and their signature texts, from which assertion and trace messages are composed.
+
+A signature text is `<before>Hardware::<Class>::<after>`. In the texts, {T} is the field's (or
+indexed accessor's) type, {P} its parameter spelling, {stem} the field or array name, {Stem} the
+same capitalised, {class} the class name and {A} the getAllFields type.
+"""
+
+from __future__ import annotations
+
+from dataclasses import dataclass
+
+
+@dataclass(frozen=True)
+class Param:
+    type: str  # as declared
+    name: str
+    text: str = ""  # as the signature text spells it, where it differs from `type`
+
+    @property
+    def shown(self) -> str:
+        return self.text or self.type
+
+
+@dataclass(frozen=True)
+class Member:
+    name: str
+    ret: str
+    params: tuple = ()
+    kinds: tuple = ("table", "register")
+    static: bool = False
+    const: bool = False
+    override: bool = False  # the member form of a virtual operation of the base
+    op: str | None = None  # the frame's operation, for the signature text and traces
+    body: str | None = None  # an inline body, where the class defines the member in place
+
+    @property
+    def qual(self) -> str:
+        """'static', 'const' or '' for the clash rules."""
+        return "static" if self.static else "const" if self.const else ""
+
+    def declaration(self) -> str:
+        params = ", ".join(f"{p.type} {p.name}".rstrip() for p in self.params)
+        text = f"{'static ' if self.static else ''}{self.ret} {self.name}({params})"
+        text += " const" if self.const else ""
+        text += " override" if self.override else ""
+        return text + (f" {self.body}" if self.body else ";")
+
+    def signature(self) -> tuple:
+        """(before, after) of the signature text, with the placeholders of the module."""
+        before = "static " if self.static else "virtual " if self.override else ""
+        before += f"{self.ret} " if self.ret else ""
+        after = f"{self.name}({', '.join(p.shown for p in self.params)})"
+        return before, after + (" const" if self.const else "")
+
+
+CHIP = Param("U32", "chipType")
+VARIANT = Param("U8", "variant")
+STATIC = (CHIP, VARIANT)
+
+
+def _pair(name, ret, op, kinds=("table", "register"), override=True):
+    """The static form by chip type and variant, and the member form for the object."""
+    return [Member(name, ret, STATIC, kinds, static=True, op=op),
+            Member(name, ret, (), kinds, const=True, override=override)]
+
+
+TABLE, REGISTER = ("table",), ("register",)
+
+# The operations of a class beyond its fields, in declaration order.
+GENERIC = [
+    Member("handleBuf", "void", (Param("ChipType", ""), Param("U8*", ""), Param("U16", ""),
+                                 Param("bool", ""), Param("U8", "")), body="{}"),
+    *_pair("entries", "U32", "Entries", TABLE),
+    *_pair("width", "U16", "Width"),
+    Member("tableWidth", "U16", STATIC, TABLE, static=True, op="TableWidth"),
+    *_pair("index_min", "U32", "IndexMin", TABLE, override=False),
+    Member("regWidth", "U16", STATIC, REGISTER, static=True, op="RegWidth"),
+    *_pair("arrayElements", "U32", "ArrayElements"),
+    *_pair("arrayIndex_min", "U32", "ArrayIndexMin", TABLE, override=False),
+    *_pair("addrStride", "U32", "AddrStride", REGISTER, override=False),
+    *_pair("maxIdentifier", "U32", "MaxIdentifier", REGISTER),
+    *_pair("fieldCount", "U16", "FieldCount"),
+    *_pair("instanceCount", "U16", "InstanceCount"),
+    *_pair("entrySpans", "AsicUtils::EntrySpans", "EntrySpans", TABLE),
+    Member("hasIdentifier", "bool", (CHIP, VARIANT, Param("U32", "identifier")), static=True,
+           op="HasIdentifier"),
+    Member("hasIdentifier", "bool", (Param("U32", "identifier"),), const=True, override=True),
+    *_pair("allFieldsMask", "Raw8192", "AllFieldsMask"),
+    Member("tableVariantCount", "U32", (CHIP,), TABLE, static=True),
+    Member("tableVariantCount", "U32", (), TABLE, const=True, override=True),
+    Member("chipTypeVariantValid", "bool", (Param("ChipType", "chipType"), VARIANT), static=True),
+    Member("isPrimary", "bool", (), TABLE, const=True, body="{ return true; }"),
+    Member("isTable", "bool", (), const=True, override=True),
+    Member("getSchanAddress", "bool",
+           (CHIP, VARIANT, Param("U32&", "address"), Param("U32&", "aux"), Param("U32&", "block"),
+            Param("U16", "identifier"), Param("U32", "tableEntry"), Param("U16", "arrayIndex")),
+           static=True, op="GetSchanAddress"),
+    Member("getSchanAddress", "bool",
+           (Param("U32&", "address"), Param("U32&", "aux"), Param("U32&", "block"),
+            Param("U16", "identifier"), Param("U32", "tableEntry"), Param("U16", "arrayIndex")),
+           const=True, override=True),
+    Member("getAllFields", "{A}", (), const=True, op="GetAllFields"),
+    # Field access by number and by name.
+    Member("setField64", "void", (Param("U32", "fieldId"), Param("U64", "value")), override=True,
+           op="SetField64"),
+    Member("stringField", "U64", (Param("const Pelago::String&", "name", "const String&"),
+                                  Param("U16", "index")), const=True, override=True,
+           op="StringField"),
+    Member("stringFieldIs", "void", (Param("const Pelago::String&", "name", "const String&"),
+                                     Param("const U64&", "value")), override=True,
+           op="StringFieldIs"),
+    Member("fieldWidth", "U16", (Param("U32", "fieldId"),), const=True, override=True,
+           op="FieldWidth"),
+    Member("fieldOffset", "U16", (Param("U32", "fieldId"),), const=True, override=True,
+           op="FieldOffset"),
+    Member("isFieldValid", "bool", (Param("U32", "fieldId"),), const=True, override=True,
+           op="IsFieldValid"),
+]
+
+# The six accessors of a field and the two of an indexed run, with their stems.
+FIELD = [
+    Member("{stem}Is", "void", (Param("{P}", "value"),), op="Set"),
+    Member("{stem}", "{T}", (), const=True, op="Get"),
+    Member("{stem}Mask", "void", (), op="Mask"),
+    Member("is{Stem}Valid", "bool", (), const=True, op="IsValid"),
+    Member("{stem}Len", "U16", (), const=True, op="Len"),
+    Member("{stem}Offset", "U16", (), const=True, op="Offset"),
+]
+ARRAY = [
+    Member("{stem}", "{T}", (Param("U32", "index"),), const=True, op="ArrayGet"),
+    Member("{stem}Is", "void", (Param("U32", "index"), Param("{P}", "value")), op="ArraySet"),
+]
+# What each accessor is called in the validator's messages.
+ROLE = {"Set": "the setter", "Get": "the getter", "Mask": "the mask setter",
+        "IsValid": "the validity predicate", "Len": "the width accessor",
+        "Offset": "the offset accessor", "ArrayGet": "the indexed getter",
+        "ArraySet": "the indexed setter"}
+
+# The constructor: traced and asserted as an operation of its own.
+CONSTRUCT = Member("{class}", "", (Param("ChipType", "chipType", "Hardware::ChipType"),
+                                   Param("U8*", "buf"), Param("U16", "len"), Param("bool", "flag"),
+                                   VARIANT), op="Construct")
+
+# The frame's operations, in the order of its enumeration.
+OPERATIONS = [m for m in FIELD + ARRAY + [CONSTRUCT] + GENERIC if m.op is not None]
+
+# Names of the base classes that a generated class does not redeclare: a field accessor of that
+# name would hide them, so none may take it.
+BASE_ONLY = {
+    "table": {"maxIdentifier"},
+    "register": {"entries", "entrySpans", "tableVariantCount"},
+}
+BASE_ONLY_COMMON = {"sdkDefinedId", "hasInstance", "compareTo", "hasMultipleMem", "groupId",
+                    "numGroups", "groupInfo", "memInfo", "buf", "chipType", "variant", "len",
+                    "kTable", "kStorageBytes", "WithStorage"}
+
+
+def generic(kind: str) -> list:
+    """The generic members of a class of `kind` ("table" or "register"), in declaration order."""
+    return [m for m in GENERIC if kind in m.kinds]
+
+
+def expand(text: str, **values) -> str:
+    for key, value in values.items():
+        text = text.replace("{" + key + "}", value)
+    return text
+
+
+def generic_ops_header(banner: str) -> str:
+    """The frame's operations and their signature texts (GenericOps.h)."""
+    out = [banner.rstrip("\n"), "#pragma once", "",
+           "// The operations of a generated class that trace or assert, and their signature texts",
+           "// around \"Hardware::<Class>::\". Placeholders: {T} the field type, {P} its parameter",
+           "// spelling, {stem} and {Stem} the field or array name, {class} the class, {A} the",
+           "// getAllFields type.", "",
+           "#include <string_view>", "", '#include "corvane/platform/Types.h"', "",
+           "namespace Hardware::detail {", "",
+           "enum class Op : U8 {"]
+    out += [f"  {m.op}," for m in OPERATIONS]
+    out += ["};", "", "struct OpText {", "  std::string_view before;", "  std::string_view after;",
+            "};", "", "inline constexpr OpText kOpTexts[] = {"]
+    for m in OPERATIONS:
+        before, after = m.signature()
+        line = f'    {{"{before}", "{after}"}},'
+        out.append(line if len(line) + len(m.op) + 5 > 100 else f"{line}  // {m.op}")
+    out += ["};", "", "}  // namespace Hardware::detail"]
+    return "\n".join(out) + "\n"
