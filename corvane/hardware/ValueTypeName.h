@@ -9,13 +9,13 @@
 
 #include "corvane/hardware/TableFrame.h"
 
-namespace Hardware::Frame {
+namespace Hardware {
 
-constexpr std::string_view valueTypeName(ValueType type) noexcept {
-  // In the order of ValueType.
+constexpr std::string_view valueTypeName(detail::ValueType type) noexcept {
+  // In the order of detail::ValueType.
   constexpr std::string_view names[] = {"U8", "U16", "U32", "U64", "Raw128", "Raw256"};
   const auto i = static_cast<std::size_t>(type);
   return i < std::size(names) ? names[i] : std::string_view("?");
 }
 
-}  // namespace Hardware::Frame
+}  // namespace Hardware

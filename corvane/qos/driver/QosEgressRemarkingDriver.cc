@@ -1,5 +1,7 @@
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ namespace {
 
 constexpr std::string_view kSource = "Corvane/QosEgressRemarkingDriver";
 
-// The operations named in the assertions, with the parts of their signature texts.
+// The operations named in the assertions, in slot order, with the parts of their signature texts.
 enum class Op : U8 { Index, Plus1Index, HwValue, Select, SelectPlus1, Offset, Plus1Offset, Vector };
 
 struct OpText {
@@ -24,30 +26,21 @@ struct OpText {
   std::string_view parameters;
 };
 
-constexpr std::string_view kKeyParameter = "const Corvane::InitialNwkQosSelectKey&";
+constexpr std::string_view kKey = "const Corvane::InitialNwkQosSelectKey&";
+constexpr std::string_view kSelection = "Corvane::InitialNwkQosSelect";
 
-constexpr OpText opText(Op op) {
-  switch (op) {
-    case Op::Index:
-      return {"U8", "initialNwkQosSelectIndex", kKeyParameter};
-    case Op::Plus1Index:
-      return {"U8", "initialNwkQosSelectPlus1Index", kKeyParameter};
-    case Op::HwValue:
-      return {"U8", "hwInitialNwkQosSelectValue", "Corvane::InitialNwkQosSelect"};
-    case Op::Select:
-      return {"Corvane::InitialNwkQosSelect", "initialNwkQosSelect", kKeyParameter};
-    case Op::SelectPlus1:
-      return {"Corvane::InitialNwkQosSelect", "initialNwkQosSelectPlus1",
-              "const Corvane::InitialNwkQosSelectKey&, bool"};
-    case Op::Offset:
-      return {"U8", "initialNwkQosSelectOffset", kKeyParameter};
-    case Op::Plus1Offset:
-      return {"U8", "initialNwkQosSelectPlus1Offset", kKeyParameter};
-    case Op::Vector:
-      return {"Raw128", "updatedEtppACfgMapFwdLayerTypeVector", "const Raw128&, U8, U8"};
-  }
-  return {};
-}
+// In the order of Op.
+constexpr OpText kOpTexts[] = {
+    {"U8", "initialNwkQosSelectIndex", kKey},
+    {"U8", "initialNwkQosSelectPlus1Index", kKey},
+    {"U8", "hwInitialNwkQosSelectValue", kSelection},
+    {kSelection, "initialNwkQosSelect", kKey},
+    {kSelection, "initialNwkQosSelectPlus1", "const Corvane::InitialNwkQosSelectKey&, bool"},
+    {"U8", "initialNwkQosSelectOffset", kKey},
+    {"U8", "initialNwkQosSelectPlus1Offset", kKey},
+    {"Raw128", "updatedEtppACfgMapFwdLayerTypeVector", "const Raw128&, U8, U8"},
+};
+static_assert(std::size(kOpTexts) == static_cast<std::size_t>(Op::Vector) + 1);
 
 constexpr std::string_view kInterface = "QosEgressRemarkingDriver";
 constexpr std::string_view kImplementation = "CorvaneEgressRemarkingDriver";
@@ -55,7 +48,7 @@ constexpr std::string_view kImplementation = "CorvaneEgressRemarkingDriver";
 // "virtual U8 Corvane::CorvaneEgressRemarkingDriver::initialNwkQosSelectIndex(const
 // Corvane::InitialNwkQosSelectKey&) const": composed only when an assertion fails.
 std::string signature(std::string_view cls, Op op) {
-  const OpText t = opText(op);
+  const OpText& t = kOpTexts[static_cast<std::size_t>(op)];
   std::string text = "virtual ";
   text.append(t.result).append(" Corvane::").append(cls).append("::").append(t.name);
   text.append("(").append(t.parameters).append(") const");
