@@ -34,5 +34,6 @@
 
 // Computations of hardware encodings from the model, and their finished results.
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
+#include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"
