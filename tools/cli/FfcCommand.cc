@@ -62,21 +62,23 @@ void runFfc(const FfcOptions& options) {
                            {"ffc0", slotJson(s.ffc0)},
                            {"ffc1", slotJson(s.ffc1)}});
     }
-    const nlohmann::ordered_json out = {
-        {"chip", Hardware::chipTypeName(chip)},
-        {"fapType", words.fapType},
-        {"qosAppType", static_cast<unsigned>(application)},
-        {"encodeDeiInFfc", words.encodeDeiInFfc},
-        {"toggle", {{"name", kToggle}, {"file", kToggleFile}, {"state", words.toggleEnabled}}},
-        {"normalizationOn", words.normalizationOn},
-        {"layoutTable", words.layoutTable},
-        {"wordWidth", words.wordWidth},
-        {"shiftBits",
-         {{"fieldOffset", f.fieldOffsetShiftBits().value()},
-          {"fieldSize", f.fieldSizeShiftBits().value()},
-          {"opcode", f.opcodeShiftBits().value()},
-          {"index", f.indexShiftBits().value()}}},
-        {"selectors", selectors}};
+    const nlohmann::ordered_json out = {{"chip", Hardware::chipTypeName(chip)},
+                                        {"fapType", words.fapType},
+                                        {"qosAppType", static_cast<unsigned>(application)},
+                                        {"encodeDeiInFfc", words.encodeDeiInFfc},
+                                        {"toggle",
+                                         {{"name", kToggle},
+                                          {"file", kToggleFile},
+                                          {"state", words.mplsExpNwkQosNormalizationOnIngress}}},
+                                        {"normalizationOn", words.normalizationOn},
+                                        {"layoutTable", words.layoutTable},
+                                        {"wordWidth", words.wordWidth},
+                                        {"shiftBits",
+                                         {{"fieldOffset", f.fieldOffsetShiftBits().value()},
+                                          {"fieldSize", f.fieldSizeShiftBits().value()},
+                                          {"opcode", f.opcodeShiftBits().value()},
+                                          {"index", f.indexShiftBits().value()}}},
+                                        {"selectors", selectors}};
     std::cout << out.dump(2) << '\n';
     return;
   }
@@ -86,8 +88,8 @@ void runFfc(const FfcOptions& options) {
             << static_cast<unsigned>(words.fapType) << "), DEI "
             << (words.encodeDeiInFfc ? "encoded" : "not encoded") << '\n'
             << "toggle " << kToggle << " (" << kToggleFile
-            << "): " << (words.toggleEnabled ? "on" : "off") << ", as read; normalization "
-            << (words.normalizationOn ? "on" : "off")
+            << "): " << (words.mplsExpNwkQosNormalizationOnIngress ? "on" : "off")
+            << ", as read; normalization " << (words.normalizationOn ? "on" : "off")
             << (words.fapType == 3 ? "" : " (the toggle applies to FapType 3 only)") << '\n'
             << "layout: " << words.layoutTable << ", " << words.wordWidth << "-bit words\n"
             << "shift bits: fieldOffset " << unsigned{f.fieldOffsetShiftBits().value()}

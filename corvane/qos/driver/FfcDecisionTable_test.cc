@@ -191,7 +191,7 @@ TEST(FfcDecisionTableTest, FinishedWordsDecodeToTheTablesCells) {
         EXPECT_EQ(words.instructions, FfcInstructions(static_cast<QosAppType>(app), chip.chip));
         EXPECT_EQ(words.encodeDeiInFfc, dei);
         EXPECT_EQ(words.fapType, chip.fapType3 ? 3 : (chip.chip == Hardware::BCM99430_A0 ? 5 : 4));
-        EXPECT_EQ(words.toggleEnabled, kToggleOn);
+        EXPECT_EQ(words.mplsExpNwkQosNormalizationOnIngress, kToggleOn);
         EXPECT_EQ(words.normalizationOn, normalizationOn);
         std::size_t rows = 0;
         for (const Line& line : decisionTable()) {

@@ -62,8 +62,8 @@ FfcInstructionWords ffcInstructionWords(const Hardware::Sand::FapRevision& fapRe
   words.encodeDeiInFfc = encodeDeiInFfc;
   const Hardware::ChipType chipType = fapRevision.chipType();
   words.fapType = Hardware::chipTypeToFapType(chipType);
-  words.toggleEnabled = toggleMplsExpNwkQosNormalizationOnIngressEnabled();
-  words.normalizationOn = words.fapType != 3 || words.toggleEnabled;
+  words.mplsExpNwkQosNormalizationOnIngress = toggleMplsExpNwkQosNormalizationOnIngressEnabled();
+  words.normalizationOn = words.fapType != 3 || words.mplsExpNwkQosNormalizationOnIngress;
   if (qosAppType == detail::kFfcEcnApplication) {
     fillSelectors(words, Hardware::IppbPhbEcnContextActionMem(chipType, nullptr, 0, false, 0));
   } else {

@@ -44,6 +44,8 @@ struct FfcSlotWord {
   FfcInstructions::Type slot = FfcInstructions::ffc0;
   U32 word = 0;
   FfcSubFields subFields;
+
+  friend bool operator==(const FfcSlotWord&, const FfcSlotWord&) = default;
 };
 
 // A packet selector's two words.
@@ -51,6 +53,8 @@ struct FfcSelectorWords {
   PacketSelectorTypes packetSelectorType{};
   FfcSlotWord ffc0;
   FfcSlotWord ffc1;
+
+  friend bool operator==(const FfcSelectorWords&, const FfcSelectorWords&) = default;
 };
 
 struct FfcInstructionWords {
@@ -60,7 +64,7 @@ struct FfcInstructionWords {
   Hardware::Sand::FapType fapType = 0;
   // "MplsExpNwkQosNormalizationOnIngress" as this process read it, and whether it applies: the
   // words follow it on FapType 3 only, every other family always normalises.
-  bool toggleEnabled = true;
+  bool mplsExpNwkQosNormalizationOnIngress = true;
   bool normalizationOn = true;
   // The memory whose layout gave the shift counts and decodes the words (IppbPhbEcnContextActionMem
   // for application 2, IppbPhbTcDpContextActionMem otherwise), and the bits of an instruction word
@@ -69,6 +73,8 @@ struct FfcInstructionWords {
   U16 wordWidth = 0;
   // Every handled selector, in ascending order.
   std::vector<FfcSelectorWords> selectors;
+
+  friend bool operator==(const FfcInstructionWords&, const FfcInstructionWords&) = default;
 };
 
 // The applications that have a decision table: 0, 1 and 2.
