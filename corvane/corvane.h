@@ -33,6 +33,7 @@
 
 // Computations of hardware encodings from the model, and their finished results.
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
+#include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/PropagationProgram.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"

@@ -42,16 +42,8 @@ std::ostream& operator<<(std::ostream& os, const ChipType& chipType) {
   return os << name;
 }
 
-Sand::FapType chipTypeToFapType(ChipType chipType) {
-  const unsigned value = chipType;
-  if (value == 0) return 0;
-  if (value <= 3) return 1;
-  if (value <= 8) return 2;
-  if (value <= 16) return 3;
-  if (value <= 26) return 4;
-  if (value <= 28) return 5;
-  if (value <= 36) return 4;
-  (Quor::SassertHelper("0") << "Unhandled chipType " << value)
+void detail::unhandledChipType(ChipType chipType) {
+  (Quor::SassertHelper("0") << "Unhandled chipType " << static_cast<unsigned>(chipType))
       .fail("Corvane/Platform", __LINE__,
             "Hardware::Sand::FapType Hardware::chipTypeToFapType(Hardware::ChipType)");
 }

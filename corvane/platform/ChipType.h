@@ -62,8 +62,24 @@ namespace Sand {
 using FapType = U8;
 }  // namespace Sand
 
+namespace detail {
+// The fatal assertion of chipTypeToFapType for a chip type above 36.
+[[noreturn, gnu::cold]] CORVANE_API void unhandledChipType(ChipType chipType);
+}  // namespace detail
+
 // The FapType of a chip type: 0 -> 0, 1..3 -> 1, 4..8 -> 2, 9..16 -> 3, 17..26 -> 4, 27..28 -> 5,
-// 29..36 -> 4. A chip type above 36 is a fatal assertion ("Unhandled chipType " + value).
-CORVANE_API Sand::FapType chipTypeToFapType(ChipType chipType);
+// 29..36 -> 4. A chip type above 36 is a fatal assertion ("Unhandled chipType " + value). Inline:
+// the FFC instruction words ask it on every call.
+inline Sand::FapType chipTypeToFapType(ChipType chipType) {
+  const unsigned value = chipType;
+  if (value == 0) return 0;
+  if (value <= 3) return 1;
+  if (value <= 8) return 2;
+  if (value <= 16) return 3;
+  if (value <= 26) return 4;
+  if (value <= 28) return 5;
+  if (value <= 36) return 4;
+  detail::unhandledChipType(chipType);
+}
 
 }  // namespace Hardware

@@ -1,11 +1,13 @@
 // After the factory has made a revision's driver, the driver's operations, the forward-plus-one
-// value and the propagation profiles' operations allocate nothing: counted with a replaced global
-// operator new.
+// value and the propagation profiles' operations allocate nothing, nor do the FFC instructions
+// once the toggle has been read: counted with a replaced global operator new.
 
 #include <gtest/gtest.h>
 
 #include "corvane/platform/testing/CountingOperatorNew.h"
+#include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
+#include "corvane/qos/driver/QosToggles.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 
 namespace {
@@ -62,6 +64,31 @@ TEST(DriverNoAllocationTest, OperationsAfterTheFactorysFirstCallDoNotAllocate) {
     }
   }
   sum += driver->typeData().name().size();
+  EXPECT_EQ(Corvane::Testing::allocationCount(), before);
+  EXPECT_NE(sum, 0u);
+}
+
+TEST(DriverNoAllocationTest, FfcInstructionsAfterTheTogglesFirstReadDoNotAllocate) {
+  // One-time initialisations of the process: the toggle's read (it may read the toggle file) and
+  // the first use of the two trace handles, the tables' and the QoS model's.
+  (void)toggleMplsExpNwkQosNormalizationOnIngressEnabled();
+  (void)FfcInstructions(static_cast<QosAppType>(0), Hardware::BCM88690_B0)
+      .ffcInstruction(static_cast<PacketSelectorTypes>(1), FfcInstructions::ffc0, false);
+
+  const long before = Corvane::Testing::allocationCount();
+  U32 sum = 0;
+  for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
+    for (unsigned app = 0; app < kFfcApplicationCount; ++app) {
+      // Deriving the shift counts builds three metadata-only table objects.
+      const FfcInstructions instructions(static_cast<QosAppType>(app), chip);
+      for (PacketSelectorTypes selector : ffcHandledSelectors(static_cast<QosAppType>(app))) {
+        for (bool dei : {false, true}) {
+          sum += instructions.ffcInstruction(selector, FfcInstructions::ffc0, dei);
+          sum += instructions.ffcInstruction(selector, FfcInstructions::ffc1, dei);
+        }
+      }
+    }
+  }
   EXPECT_EQ(Corvane::Testing::allocationCount(), before);
   EXPECT_NE(sum, 0u);
 }

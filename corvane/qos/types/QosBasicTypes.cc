@@ -1,7 +1,5 @@
 #include "corvane/qos/types/QosBasicTypes.h"
 
-#include <atomic>
-
 #include "corvane/platform/ModuleRegistry.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 
@@ -12,33 +10,8 @@ Quor::TraceHandle& basicTypesTraceHandle() {
   return handle;
 }
 
-namespace {
-
-std::atomic<FfcInstructions::ShiftCountDeriver> ffcShiftCountDeriver{nullptr};
-
-}  // namespace
-
-FfcInstructions::FfcInstructions() { handleInitialized(); }
-
-FfcInstructions::FfcInstructions(QosAppType qosAppType,
-                                 const Hardware::Sand::FapRevision& fapRevision)
-    : qosAppType_(qosAppType), fapRevision_(fapRevision) {
-  handleInitialized();
-}
-
-void FfcInstructions::handleInitialized() {
-  if (const ShiftCountDeriver derive = ffcShiftCountDeriver.load(std::memory_order_acquire)) {
-    derive(*this);
-  }
-}
-
-void FfcInstructions::shiftCountDeriverIs(ShiftCountDeriver deriver) noexcept {
-  ffcShiftCountDeriver.store(deriver, std::memory_order_release);
-}
-
-FfcInstructions::ShiftCountDeriver FfcInstructions::shiftCountDeriver() noexcept {
-  return ffcShiftCountDeriver.load(std::memory_order_acquire);
-}
+// FfcInstructions: its constructors and operations are the FFC computation's
+// (corvane/qos/driver/FfcInstructions.cc).
 
 namespace {
 

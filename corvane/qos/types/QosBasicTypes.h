@@ -260,12 +260,18 @@ class CORVANE_API QosPropagProfileMapEntry {
 };
 
 // The FFC instruction parameters of one QoS application on one chip revision: the application,
-// the revision and the bit positions of the instruction word's sub-fields.
+// the revision and the bit positions of the instruction word's sub-fields, and the instruction
+// words computed from them.
 //
-// The shift counts are derived by handleInitialized(), which every construction path runs except
-// decoding from text (the text carries the counts). The derivation reads the ingress context table
-// layouts and is built with the FFC instruction computation, which installs it here with
-// shiftCountDeriverIs(); without it installed, handleInitialized() leaves the counts as they are.
+// The shift counts are derived by handleInitialized() from the ingress context action memories'
+// layouts (the TC/DP memory, the ECN memory for application 2, checked against the remark memory).
+// Construction runs it, except decoding from text: the text carries the counts. The behaviour is
+// defined with the FFC computation in corvane/qos/driver/FfcInstructions.cc.
+//
+// Failures: a layout position too large for its count throws Pelago::RangeException; a chip type
+// the memories do not know, or TC/DP and remark layouts that disagree, is a fatal assertion. The
+// default object is the exception: on a chip type the memories do not know (the all-zero
+// revision's) it keeps its counts at 0, so that the reference value of the truth test can be built.
 class CORVANE_API FfcInstructions {
  public:
   QUOR_NESTED_ENUM(Type, ffc0 = 0, ffc1 = 1)
@@ -284,19 +290,21 @@ class CORVANE_API FfcInstructions {
   }
   CORVANE_VALUE_TYPE(FfcInstructions);
 
-  // All attributes zero, then handleInitialized().
+  // All attributes zero, then handleInitialized() if the memories know the revision's chip type.
   FfcInstructions();
+  // Stores both, then handleInitialized().
   FfcInstructions(QosAppType qosAppType, const Hardware::Sand::FapRevision& fapRevision);
   // All attributes zero and nothing derived: where decoding starts.
   explicit FfcInstructions(Detail::UndecodedTag) noexcept {}
 
-  // Derives the four shift counts from the chip's layouts (see the class comment).
+  // Derives the four shift counts from the layouts of the revision's chip type.
   void handleInitialized();
 
-  // The derivation of the shift counts; nullptr removes it.
-  using ShiftCountDeriver = void (*)(FfcInstructions& instructions);
-  static void shiftCountDeriverIs(ShiftCountDeriver deriver) noexcept;
-  static ShiftCountDeriver shiftCountDeriver() noexcept;
+  // The instruction word for a packet selector and an instruction slot (ffc0 or ffc1).
+  // encodeDeiInFfc asks that the DEI bit be fetched with the field where the selector has a DEI
+  // form. An application, selector or slot outside the decision table is a fatal assertion.
+  U32 ffcInstruction(PacketSelectorTypes packetSelectorType, Type ffcInstructionType,
+                     bool encodeDeiInFfc) const;
 
   QosAppType qosAppType() const noexcept { return qosAppType_; }
   void qosAppTypeIs(QosAppType qosAppType) noexcept { qosAppType_ = qosAppType; }

@@ -146,54 +146,33 @@ TEST(QosBasicTypes, QosPropagProfileMapEntryComparesEveryAttribute) {
   }
 }
 
-// Installs a shift-count derivation for the life of a test.
-class FfcInstructionsTest : public ::testing::Test {
- protected:
-  // Marks the counts with the application's number so that a test sees whether it ran.
-  static void markingDeriver(FfcInstructions& ffc) {
-    ffc.fieldOffsetShiftBitsIs(U3(ffc.qosAppType() + 1u));
-    ffc.fieldSizeShiftBitsIs(U3(2));
-    ffc.opcodeShiftBitsIs(U5(21));
-    ffc.indexShiftBitsIs(U5(18));
-  }
-  void SetUp() override { FfcInstructions::shiftCountDeriverIs(&markingDeriver); }
-  void TearDown() override { FfcInstructions::shiftCountDeriverIs(nullptr); }
-};
-
-TEST_F(FfcInstructionsTest, ConstructionDerivesTheShiftCountsAndDecodingDoesNot) {
-  const FfcInstructions built(static_cast<QosAppType>(2), Hardware::BCM88690_B0);
-  EXPECT_EQ(built.qosAppType(), 2);
-  EXPECT_EQ(built.fapRevision().chipType(), Hardware::BCM88690_B0);
-  EXPECT_EQ(built.fieldOffsetShiftBits().value(), 3);
-  EXPECT_EQ(built.indexShiftBits().value(), 18);
-  EXPECT_EQ(FfcInstructions().fieldOffsetShiftBits().value(), 1);
-
-  const FfcInstructions decoded = FfcInstructions::strepToValue(
-      "Corvane::FfcInstructions(qosAppType=2, fapRevision=BCM88690_B0, fieldOffsetShiftBits=7, "
-      "fieldSizeShiftBits=4, opcodeShiftBits=0, indexShiftBits=31)");
-  EXPECT_EQ(decoded.fieldOffsetShiftBits().value(), 7);
-  EXPECT_EQ(decoded.fieldSizeShiftBits().value(), 4);
-  EXPECT_EQ(decoded.opcodeShiftBits().value(), 0);
-  EXPECT_EQ(decoded.indexShiftBits().value(), 31);
-  EXPECT_FALSE(decoded == built);
-}
-
-TEST_F(FfcInstructionsTest, TruthValueIsDifferenceFromTheDerivedDefault) {
+// The shift counts and words are the FFC computation's (corvane/qos/driver); here the value
+// type's own rules.
+TEST(QosBasicTypes, FfcInstructionsTruthValueIsDifferenceFromTheDefault) {
   EXPECT_FALSE(static_cast<bool>(FfcInstructions()));
-  EXPECT_TRUE(static_cast<bool>(FfcInstructions(static_cast<QosAppType>(1), {})));
   EXPECT_TRUE(
       static_cast<bool>(FfcInstructions(static_cast<QosAppType>(0), Hardware::BCM88480_A0)));
   FfcInstructions counts;
   counts.opcodeShiftBitsIs(U5(19));
   EXPECT_TRUE(static_cast<bool>(counts));
   EXPECT_FALSE(counts == FfcInstructions());
+  FfcInstructions application;
+  application.qosAppTypeIs(static_cast<QosAppType>(1));
+  EXPECT_TRUE(static_cast<bool>(application));
 }
 
-TEST(QosBasicTypes, FfcInstructionsWithoutDerivationKeepsItsCounts) {
-  ASSERT_EQ(FfcInstructions::shiftCountDeriver(), nullptr);
-  const FfcInstructions ffc(static_cast<QosAppType>(1), Hardware::BCM88800_A0);
-  EXPECT_EQ(ffc.fieldOffsetShiftBits().value(), 0);
-  EXPECT_EQ(ffc.indexShiftBits().value(), 0);
+TEST(QosBasicTypes, FfcInstructionsDecodingTakesTheCountsFromTheText) {
+  const FfcInstructions built(static_cast<QosAppType>(2), Hardware::BCM88690_B0);
+  const FfcInstructions decoded = FfcInstructions::strepToValue(
+      "Corvane::FfcInstructions(qosAppType=2, fapRevision=BCM88690_B0, fieldOffsetShiftBits=7, "
+      "fieldSizeShiftBits=4, opcodeShiftBits=0, indexShiftBits=31)");
+  EXPECT_EQ(decoded.qosAppType(), 2);
+  EXPECT_EQ(decoded.fapRevision().chipType(), Hardware::BCM88690_B0);
+  EXPECT_EQ(decoded.fieldOffsetShiftBits().value(), 7);
+  EXPECT_EQ(decoded.fieldSizeShiftBits().value(), 4);
+  EXPECT_EQ(decoded.opcodeShiftBits().value(), 0);
+  EXPECT_EQ(decoded.indexShiftBits().value(), 31);
+  EXPECT_FALSE(decoded == built);
 }
 
 TEST(QosBasicTypes, QosCodefConfigOrdersByNameThenByUnsignedInterfaceId) {
