@@ -1,9 +1,6 @@
 #include "corvane/hardware/CorvaneMetaInfo.h"
 
-#include <algorithm>
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "corvane/platform/Assert.h"
 
@@ -17,38 +14,24 @@ const std::unordered_set<Hardware::Block> blocksForParityHandling{
 
 namespace {
 
-using Factory = std::function<std::shared_ptr<AsicUtils::AsicBase>(Hardware::ChipType, U8)>;
-
-// Built once, on first use, from the generated catalogue; read-only afterwards.
-const std::unordered_map<Pelago::String, Factory>& objectMap() {
-  static const std::unordered_map<Pelago::String, Factory> objMap = [] {
-    std::unordered_map<Pelago::String, Factory> map;
-    for (const TableEntry& entry : tableCatalogue()) {
-      map.emplace(Pelago::String(entry.table->name), Factory(entry.create));
-    }
-    return map;
-  }();
-  return objMap;
+// Hosts know this failure by the expression text of a name-map lookup; the text stays that.
+[[noreturn, gnu::cold]] void invalidName(const Pelago::String& name) {
+  (Quor::SassertHelper("objMapIter != objMap.end()") << "invalid name given: " << name)
+      .fail("Corvane/CorvaneMetaInfo", __LINE__,
+            "std::shared_ptr<AsicUtils::AsicBase> Hardware::stringObj(Quor::String, "
+            "Hardware::ChipType, U8)");
 }
 
 }  // namespace
 
+// The name is looked up in the catalogue's generated name dispatch (TableList.cc): a constant,
+// built at compile time, so there is nothing to build on first use and nothing to hash.
 // cppcheck-suppress passedByValue ; the host's signature takes the name by value
 std::shared_ptr<AsicUtils::AsicBase> stringObj(Pelago::String name, ChipType chipType, U8 variant) {
-  const auto& objMap = objectMap();
-  const auto objMapIter = objMap.find(name);
-  QUOR_SASSERT(objMapIter != objMap.end(), "Corvane/CorvaneMetaInfo",
-               "std::shared_ptr<AsicUtils::AsicBase> Hardware::stringObj(Quor::String, "
-               "Hardware::ChipType, U8)",
-               "invalid name given: " << name);
-  return objMapIter->second(chipType, variant);
-}
-
-const TableEntry* findTable(std::string_view name) noexcept {
-  const auto catalogue = tableCatalogue();
-  const auto it = std::find_if(catalogue.begin(), catalogue.end(),
-                               [name](const TableEntry& e) { return e.table->name == name; });
-  return it == catalogue.end() ? nullptr : &*it;
+  const TableEntry* const entry = findTable(name);
+  if (entry == nullptr) [[unlikely]]
+    invalidName(name);
+  return entry->create(chipType, variant);
 }
 
 std::shared_ptr<AsicUtils::AsicBase> tryCreateTable(std::string_view name, ChipType chipType,

@@ -199,6 +199,40 @@ void noSuchFieldName(const Table& t, Op op) {
   fail(t, op, nullptr, nullptr, "false", "fieldName not found or is const.");
 }
 
+bool checkedSchanAddress(const Table& t, SchanRequest request, U32& address, U32& aux,
+                         U32& block) {
+  const auto [chipType, variant, tableEntry, identifier, arrayIndex] = request;
+  const bool traced = tracing(8);
+  if (traced) [[unlikely]]
+    traceStaticOp(t, Op::GetSchanAddress, chipType, variant);
+  const Layout* l = findLayout(t, chipType, variant);
+  if (l == nullptr) [[unlikely]] {
+    if (tracing(0)) [[unlikely]]
+      traceSchanFailed(t, chipType, variant);
+    return false;
+  }
+  if (t.isTable ? tableEntry >= l->entries : tableEntry != 0) [[unlikely]]
+    entryOutOfRange(t, *l);
+  if (arrayIndex >= l->arrayElements) [[unlikely]]
+    arrayIndexOutOfRange(t, *l);
+  address = entryAddress(t, *l, tableEntry, arrayIndex);
+  // The identifier check of hasIdentifier, on the layout already found (traced as that call).
+  if (traced) [[unlikely]]
+    traceHasIdentifier(t, chipType, variant, identifier);
+  if (!acceptsIdentifier(t, *l, identifier)) [[unlikely]]
+    identifierOutOfRange(t);
+  if (identifier < l->instanceCount) {
+    aux = l->instances[identifier].aux;
+    block = l->instances[identifier].block;
+  } else if (l->instanceCount == 1) {
+    // A single-instance register: the extra identifier names instance 0.
+    aux = l->instances[0].aux;
+    block = l->instances[0].block;
+  }
+  // A register's extra identifier on a chip with several instances yields the address only.
+  return true;
+}
+
 Raw8192 allFieldsMask(const Table& t, U32 chipType, U32 variant) {
   const Layout& l = layoutOf(t, Op::AllFieldsMask, chipType, variant);
   Raw8192 mask{};

@@ -399,38 +399,47 @@ constexpr U32 entryAddress(const Table& t, const Layout& l, U32 tableEntry,
   return t.isTable ? l.address + tableEntry : l.address + U32{arrayIndex} * l.addrStride;
 }
 
+// Whether level 8 of the tables' handle is known to be off: false before the handle's first use
+// (the caller then takes a path that makes it) and while the level is on. Calls nothing, so a fast
+// path that asks it needs no frame of its own.
+inline bool untraced8() noexcept {
+  const Quor::TraceHandle* handle = metaInfoTraceHandle.load(std::memory_order_acquire);
+  return handle != nullptr && !handle->enabled(8);
+}
+
+// The inputs of an S-channel address question, passed by value in two registers, so that the
+// checked path below is a tail call of the fast one.
+struct SchanRequest {
+  U32 chipType;
+  U32 variant;
+  U32 tableEntry;
+  U16 identifier;
+  U16 arrayIndex;
+};
+
+// The S-channel address of an entry, every step in order: trace, chip and variant (false, outputs
+// untouched, when the class lacks them), entry, array index, identifier. Out of line: one copy
+// serves every class.
+CORVANE_API bool checkedSchanAddress(const Table& t, SchanRequest request, U32& address, U32& aux,
+                                     U32& block);
+
 // The S-channel address of an entry. Unsupported chip or variant: false, outputs untouched.
+// A call that is not traced and that names an entry, array element and instance of a layout of
+// the class passes every check and writes no trace record, so it is answered here from the
+// layout alone; every other call (traced, a check that fails, a register's extra identifier)
+// goes the checked way.
 inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& address, U32& aux,
                             U32& block, U16 identifier, U32 tableEntry, U16 arrayIndex) {
-  const bool traced = tracing(8);
-  if (traced) [[unlikely]]
-    traceStaticOp(t, Op::GetSchanAddress, chipType, variant);
   const Layout* l = findLayout(t, chipType, variant);
-  if (l == nullptr) [[unlikely]] {
-    if (tracing(0)) [[unlikely]]
-      traceSchanFailed(t, chipType, variant);
-    return false;
-  }
-  if (t.isTable ? tableEntry >= l->entries : tableEntry != 0) [[unlikely]]
-    entryOutOfRange(t, *l);
-  if (arrayIndex >= l->arrayElements) [[unlikely]]
-    arrayIndexOutOfRange(t, *l);
-  address = entryAddress(t, *l, tableEntry, arrayIndex);
-  // The identifier check of hasIdentifier, on the layout already found (traced as that call).
-  if (traced) [[unlikely]]
-    traceHasIdentifier(t, chipType, variant, identifier);
-  if (!acceptsIdentifier(t, *l, identifier)) [[unlikely]]
-    identifierOutOfRange(t);
-  if (identifier < l->instanceCount) {
+  if (l != nullptr && untraced8() && (t.isTable ? tableEntry < l->entries : tableEntry == 0) &&
+      arrayIndex < l->arrayElements && identifier < l->instanceCount) [[likely]] {
+    address = entryAddress(t, *l, tableEntry, arrayIndex);
     aux = l->instances[identifier].aux;
     block = l->instances[identifier].block;
-  } else if (l->instanceCount == 1) {
-    // A single-instance register: the extra identifier names instance 0.
-    aux = l->instances[0].aux;
-    block = l->instances[0].block;
+    return true;
   }
-  // A register's extra identifier on a chip with several instances yields the address only.
-  return true;
+  return checkedSchanAddress(t, {chipType, variant, tableEntry, identifier, arrayIndex}, address,
+                             aux, block);
 }
 
 // The getAllFields result from its 32-bit words.

@@ -448,9 +448,47 @@ def catalogue(data: LayoutData) -> str:
     for c in data.classes:
         out.append(f"    {{&{c.name}::kTable, &detail::makeWithStorage<{c.name}>}},")
     out += ["};", "", "}  // namespace", "",
-            "std::span<const TableEntry> tableCatalogue() noexcept { return kEntries; }", "",
-            "}  // namespace Hardware"]
+            "std::span<const TableEntry> tableCatalogue() noexcept { return kEntries; }", ""]
+    out += name_lookup([c.name for c in data.classes])
+    out += ["", "}  // namespace Hardware"]
     return "\n".join(out) + "\n"
+
+
+def distinguishing_index(names: list) -> int | None:
+    """The first character position at which names of one length all differ, or None."""
+    for i in range(len(names[0])):
+        if len({n[i] for n in names}) == len(names):
+            return i
+    return None
+
+
+def name_lookup(names: list) -> list:
+    """findTable over the sorted class names: by length, then by a character that tells the names
+    of that length apart, then one comparison with the one candidate left; no hashing, no loop."""
+    index = {n: i for i, n in enumerate(names)}
+    by_length = {}
+    for n in names:
+        by_length.setdefault(len(n), []).append(n)
+    out = ["// Generated from the class names: the length, then a character that tells the names of that",
+           "// length apart, then one comparison.",
+           "const TableEntry* findTable(std::string_view name) noexcept {",
+           "  switch (name.size()) {"]
+    for length in sorted(by_length):
+        group = by_length[length]
+        out.append(f"    case {length}:")
+        at = distinguishing_index(group) if len(group) > 1 else None
+        if at is None:
+            for n in group:
+                out.append(f'      if (name == "{n}") return &kEntries[{index[n]}];')
+            out.append("      return nullptr;")
+            continue
+        out.append(f"      switch (name[{at}]) {{")
+        for n in group:
+            out.append(f"        case '{n[at]}':")
+            out.append(f'          return name == "{n}" ? &kEntries[{index[n]}] : nullptr;')
+        out += ["        default:", "          return nullptr;", "      }"]
+    out += ["    default:", "      return nullptr;", "  }", "}"]
+    return out
 
 
 def umbrella(data: LayoutData) -> str:
