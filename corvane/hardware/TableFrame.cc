@@ -199,8 +199,7 @@ void noSuchFieldName(const Table& t, Op op) {
   fail(t, op, nullptr, nullptr, "false", "fieldName not found or is const.");
 }
 
-bool checkedSchanAddress(const Table& t, SchanRequest request, U32& address, U32& aux,
-                         U32& block) {
+bool checkedSchanAddress(const Table& t, SchanRequest request, U32& address, U32& aux, U32& block) {
   const auto [chipType, variant, tableEntry, identifier, arrayIndex] = request;
   const bool traced = tracing(8);
   if (traced) [[unlikely]]

@@ -1,6 +1,7 @@
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/qos/driver/EgressRemarkingRules.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"
 
@@ -12,11 +13,6 @@ static_assert(kCodeBits == CorvaneEgressRemarkingDriver::initialNwkQosSelectPlus
 // Offsets are multiples of the code size (index x size), so no code straddles two words; the
 // largest index, 127, puts the last code at bits 254..255.
 static_assert(32 % kCodeBits == 0 && 128 * kCodeBits == Raw256::kBits);
-
-// ORs a code into the vector at its offset; the entry there is still zero.
-void place(Raw256& vector, const InitialNwkQosSelectPlacement& p) {
-  vector.words[p.offset / 32] |= U32{p.code} << (p.offset % 32);
-}
 
 // Stores the vector with the register's field setter, then reads the finished register back.
 template <class Register>
@@ -32,33 +28,41 @@ SelectRegisterImage finish(Hardware::ChipType chip, std::string_view field,
 EgressRemarkingProgram egressRemarkingProgram(const Hardware::Sand::FapRevision& fapRevision,
                                               bool namedFwdPlus1RewriteMode) {
   const Hardware::ChipType chip = fapRevision.chipType();
-  // Every revision gets the same kind of driver; the chip type keys it.
-  const QosEgressRemarkingDriver::Ptr driver =
-      QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(
-          Hardware::Sand::FapRevMajor(U32{chip}));
+  // Every revision's driver is a CorvaneEgressRemarkingDriver, whose operations are the rules of
+  // EgressRemarkingRules.h: the program computes each key with those rules directly, inline, with
+  // the toggle read once, rather than through seven virtual calls per key.
+  const bool mplsNormalized = toggleMplsExpNwkQosNormalizationOnIngressEnabled();
+  const auto toggle = [mplsNormalized] { return mplsNormalized; };
 
-  EgressRemarkingProgram program{
-      chip, toggleMplsExpNwkQosNormalizationOnIngressEnabled(), namedFwdPlus1RewriteMode, {}, {}};
-  program.keys.reserve(U32{ingressNwkQosValidCount} * qosVarTypeCount * qosVarTypeCount);
+  EgressRemarkingProgram program{chip, mplsNormalized, namedFwdPlus1RewriteMode, {}, {}};
+  // Every row is written field by field in place: a row assembled elsewhere and copied whole
+  // would be read back across the narrow stores that built it.
+  program.keys.resize(U32{ingressNwkQosValidCount} * qosVarTypeCount * qosVarTypeCount);
+  EgressRemarkingKey* row = program.keys.data();
   Raw256 fwdVector{};
   Raw256 fwdPlus1Vector{};
   // Index order: ingressNwkQosValid, then fwdLyrQosVarType, then fwdPlus1LyrQosVarType.
   for (U8 v = 0; v < ingressNwkQosValidCount; ++v) {
     for (U8 f = 0; f < qosVarTypeCount; ++f) {
-      for (U8 p = 0; p < qosVarTypeCount; ++p) {
-        const InitialNwkQosSelectKey key(static_cast<QosVarType>(f), static_cast<QosVarType>(p),
-                                         static_cast<IngressNwkQosValid>(v));
-        EgressRemarkingKey& row = program.keys.emplace_back();
-        row.key = key;
-        row.index = driver->initialNwkQosSelectIndex(key);
-        row.fwd.selection = driver->initialNwkQosSelect(key);
-        row.fwd.code = driver->hwInitialNwkQosSelectValue(row.fwd.selection);
-        row.fwd.offset = driver->initialNwkQosSelectOffset(key);
-        row.fwdPlus1.selection = driver->initialNwkQosSelectPlus1(key, namedFwdPlus1RewriteMode);
-        row.fwdPlus1.code = driver->hwInitialNwkQosSelectValue(row.fwdPlus1.selection);
-        row.fwdPlus1.offset = driver->initialNwkQosSelectPlus1Offset(key);
-        place(fwdVector, row.fwd);
-        place(fwdPlus1Vector, row.fwdPlus1);
+      for (U8 p = 0; p < qosVarTypeCount; ++p, ++row) {
+        row->key = InitialNwkQosSelectKey(static_cast<QosVarType>(f), static_cast<QosVarType>(p),
+                                          static_cast<IngressNwkQosValid>(v));
+        const InitialNwkQosSelectKey& key = row->key;
+        const U8 index = detail::selectIndex(key);
+        const U8 offset = static_cast<U8>(index * kCodeBits);
+        const InitialNwkQosSelect fwd = detail::fwdSelect(key, toggle);
+        const InitialNwkQosSelect fwdPlus1 = detail::fwdPlus1Select(key, namedFwdPlus1RewriteMode);
+        const U8 fwdCode = detail::hwSelectValue(fwd);
+        const U8 fwdPlus1Code = detail::hwSelectValue(fwdPlus1);
+        row->index = index;
+        row->fwd.selection = fwd;
+        row->fwd.code = fwdCode;
+        row->fwd.offset = offset;
+        row->fwdPlus1.selection = fwdPlus1;
+        row->fwdPlus1.code = fwdPlus1Code;
+        row->fwdPlus1.offset = offset;
+        fwdVector.words[offset / 32] |= U32{fwdCode} << (offset % 32);
+        fwdPlus1Vector.words[offset / 32] |= U32{fwdPlus1Code} << (offset % 32);
       }
     }
   }

@@ -11,8 +11,9 @@
 //     }
 //   }
 //
-// It is built on the driver's per-key operations (QosEgressRemarkingDriver.h), exactly as a host
-// would use them: for every valid InitialNwkQosSelectKey, in index order, the selection of the
+// It computes with the rules of the driver's per-key operations (QosEgressRemarkingDriver.h; every
+// revision's driver is a CorvaneEgressRemarkingDriver, whose operations are those rules), called
+// inline: for every valid InitialNwkQosSelectKey, in index order, the selection of the
 // forwarding layer and of the forward-plus-one layer, their 2-bit codes and their bit offsets;
 // each code placed at its offset in the 256-bit vector of its register; each vector stored with
 // the register's field setter; then each register's entry image and the address of every
@@ -21,7 +22,7 @@
 // The other computations give their finished results the same way: a value holding the
 // per-item results and, per table or register written, a Hardware::EntryImage.
 //
-// Allocation: the result holds vectors; the per-key operations it calls allocate nothing.
+// Allocation: the result holds vectors; the per-key rules allocate nothing.
 
 #include <array>
 #include <string_view>
@@ -79,10 +80,10 @@ struct EgressRemarkingProgram {
   friend bool operator==(const EgressRemarkingProgram&, const EgressRemarkingProgram&) = default;
 };
 
-// The program of a chip revision, computed by the factory's driver for the revision's chip type
-// (its number as the FapRevMajor). The chip must carry both select registers (chip set A); on
-// another chip the registers' constructors stop with their fatal assertion, so callers that must
-// not stop ask EtppAInitialNwkQosSelect::chipTypeVariantValid(chip, 0) first.
+// The program of a chip revision, as the factory's driver computes it. The chip must carry both
+// select registers (chip set A); on another chip the registers' constructors stop with their fatal
+// assertion, so callers that must not stop ask EtppAInitialNwkQosSelect::chipTypeVariantValid(chip,
+// 0) first.
 CORVANE_API EgressRemarkingProgram egressRemarkingProgram(
     const Hardware::Sand::FapRevision& fapRevision, bool namedFwdPlus1RewriteMode);
 

@@ -9,6 +9,7 @@
 
 #include "corvane/platform/Assert.h"
 #include "corvane/platform/AttrText.h"
+#include "corvane/qos/driver/EgressRemarkingRules.h"
 #include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kSource = "Corvane/QosEgressRemarkingDriver";
 
 // The operations named in the assertions, in slot order, with the parts of their signature texts.
-enum class Op : U8 { Index, Plus1Index, HwValue, Select, SelectPlus1, Offset, Plus1Offset, Vector };
+using Op = detail::RemarkingOp;
 
 struct OpText {
   std::string_view result;
@@ -64,39 +65,6 @@ constexpr std::string_view kFactory =
   Quor::assertionFailed("!\"Not implemented.\"", kSource, line, signature(kInterface, op));
 }
 
-[[noreturn, gnu::cold]] void unhandled(std::string_view message, Op op, unsigned line) {
-  Quor::assertionFailed("0", kSource, line, signature(kImplementation, op), message);
-}
-
-// The precondition of initialNwkQosSelect and initialNwkQosSelectPlus1: no key field may be its
-// enumeration's count member. Values beyond the count are reported by the operations themselves.
-void checkSelectKey(const InitialNwkQosSelectKey& key, Op op, unsigned line) {
-  if (key.fwdLyrQosVarType() == qosVarTypeCount || key.fwdPlus1LyrQosVarType() == qosVarTypeCount ||
-      key.ingressNwkQosValid() == ingressNwkQosValidCount) [[unlikely]] {
-    Quor::assertionFailed(
-        "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
-        "qosVarTypeCount() ) && ( ingNwkQosValid != ingressNwkQosValidCount() )",
-        kSource, line, signature(kImplementation, op));
-  }
-}
-
-// The index of a key. Every field must lie below its count member: a field value beyond its
-// enumeration would give an index that collides with another key's or an offset past the
-// 256-bit vector, so it fails the same precondition as the count member itself.
-U8 selectIndex(const InitialNwkQosSelectKey& key) {
-  const unsigned f = key.fwdLyrQosVarType();
-  const unsigned p = key.fwdPlus1LyrQosVarType();
-  const unsigned v = key.ingressNwkQosValid();
-  if (f >= qosVarTypeCount || p >= qosVarTypeCount || v >= ingressNwkQosValidCount) [[unlikely]] {
-    Quor::assertionFailed(
-        "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
-        "qosVarTypeCount() ) && ( ingressNwkQosValid != ingressNwkQosValidCount() )",
-        kSource, __LINE__, signature(kImplementation, Op::Index));
-  }
-  return static_cast<U8>(v << CorvaneEgressRemarkingDriver::ingressNwkQosValidShiftBits |
-                         f << CorvaneEgressRemarkingDriver::initialNwkQosSelectShiftBits | p);
-}
-
 // Reflection of the two driver classes. A driver has no attributes: its text form is empty, every
 // driver of a class equals every other, and its truth value is false.
 template <class T>
@@ -133,6 +101,28 @@ Quor::TypeModule driverModule() {
 const Quor::ModuleRegistrar registrar(driverModule());
 
 }  // namespace
+
+namespace detail {
+
+void selectKeyInvalid(RemarkingOp op, unsigned line) {
+  Quor::assertionFailed(
+      "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
+      "qosVarTypeCount() ) && ( ingNwkQosValid != ingressNwkQosValidCount() )",
+      kSource, line, signature(kImplementation, op));
+}
+
+void indexKeyInvalid(unsigned line) {
+  Quor::assertionFailed(
+      "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
+      "qosVarTypeCount() ) && ( ingressNwkQosValid != ingressNwkQosValidCount() )",
+      kSource, line, signature(kImplementation, Op::Index));
+}
+
+void remarkingUnhandled(std::string_view message, RemarkingOp op, unsigned line) {
+  Quor::assertionFailed("0", kSource, line, signature(kImplementation, op), message);
+}
+
+}  // namespace detail
 
 // ---- QosEgressRemarkingDriver: the interface ----
 
@@ -210,94 +200,41 @@ const Quor::TypeInfo& CorvaneEgressRemarkingDriver::typeData() const {
 
 U8 CorvaneEgressRemarkingDriver::initialNwkQosSelectIndex(
     const InitialNwkQosSelectKey& initialNwkQosSelectKey) const {
-  return selectIndex(initialNwkQosSelectKey);
+  return detail::selectIndex(initialNwkQosSelectKey);
 }
 
 U8 CorvaneEgressRemarkingDriver::initialNwkQosSelectPlus1Index(
     const InitialNwkQosSelectKey& initialNwkQosSelectPlus1Key) const {
-  return selectIndex(initialNwkQosSelectPlus1Key);
+  return detail::selectIndex(initialNwkQosSelectPlus1Key);
 }
 
 U8 CorvaneEgressRemarkingDriver::initialNwkQosSelectOffset(
     const InitialNwkQosSelectKey& initialNwkQosSelectKey) const {
-  return static_cast<U8>(selectIndex(initialNwkQosSelectKey) * initialNwkQosSelectSize());
+  return static_cast<U8>(detail::selectIndex(initialNwkQosSelectKey) * initialNwkQosSelectSize());
 }
 
 U8 CorvaneEgressRemarkingDriver::initialNwkQosSelectPlus1Offset(
     const InitialNwkQosSelectKey& initialNwkQosSelectPlus1Key) const {
-  return static_cast<U8>(selectIndex(initialNwkQosSelectPlus1Key) * initialNwkQosSelectPlus1Size());
+  return static_cast<U8>(detail::selectIndex(initialNwkQosSelectPlus1Key) *
+                         initialNwkQosSelectPlus1Size());
 }
 
 U8 CorvaneEgressRemarkingDriver::hwInitialNwkQosSelectValue(
     InitialNwkQosSelect initialNwkQosSelect) const {
-  switch (initialNwkQosSelect) {
-    case initialNwkQosSelectIngressNwkQos:
-      return 0;
-    case initialNwkQosSelectFwdLyrQos:
-      return 1;
-    case initialNwkQosSelectFwdPlus1LyrQos:
-      return 2;
-    case initialNwkQosSelectTcNwkQos:
-      return 3;
-    default:
-      unhandled("Unhandled initialNwkQosSelect", Op::HwValue, __LINE__);
-  }
+  return detail::hwSelectValue(initialNwkQosSelect);
 }
 
 InitialNwkQosSelect CorvaneEgressRemarkingDriver::initialNwkQosSelect(
     const InitialNwkQosSelectKey& initialNwkQosSelectKey) const {
-  checkSelectKey(initialNwkQosSelectKey, Op::Select, __LINE__);
-  switch (initialNwkQosSelectKey.ingressNwkQosValid()) {
-    case ingressNwkQosInvalid:
-      return initialNwkQosSelectTcNwkQos;
-    case ingressNwkQosValid:
-      break;
-    default:
-      unhandled("Unhandled ingNwkQosValid ", Op::Select, __LINE__);
-  }
-  switch (initialNwkQosSelectKey.fwdLyrQosVarType()) {
-    case qosVarTypePcpDei:
-      return initialNwkQosSelectTcNwkQos;
-    case qosVarTypeIpv4Tos:
-    case qosVarTypeIpv6Tc:
-    case qosVarTypeIpv4TosEcn:
-    case qosVarTypeIpv6TcEcn:
-      return initialNwkQosSelectIngressNwkQos;
-    case qosVarTypeMplsTc:
-    case qosVarTypeBierDscp:
-      return toggleMplsExpNwkQosNormalizationOnIngressEnabled() ? initialNwkQosSelectIngressNwkQos
-                                                                : initialNwkQosSelectFwdLyrQos;
-    default:
-      unhandled("Unhandled fwdLyrQosVarType", Op::Select, __LINE__);
-  }
+  // The toggle is read the first time an MPLS or BIER forwarding layer asks for it.
+  return detail::fwdSelect(initialNwkQosSelectKey,
+                           [] { return toggleMplsExpNwkQosNormalizationOnIngressEnabled(); });
 }
 
 InitialNwkQosSelect CorvaneEgressRemarkingDriver::initialNwkQosSelectPlus1(
     const InitialNwkQosSelectKey& initialNwkQosSelectPlus1Key,
     bool namedFwdPlus1RewriteMode) const {
-  checkSelectKey(initialNwkQosSelectPlus1Key, Op::SelectPlus1, __LINE__);
-  switch (initialNwkQosSelectPlus1Key.ingressNwkQosValid()) {
-    case ingressNwkQosInvalid:
-      return initialNwkQosSelectTcNwkQos;
-    case ingressNwkQosValid:
-      break;
-    default:
-      unhandled("Unhandled ingNwkQosValid", Op::SelectPlus1, __LINE__);
-  }
-  switch (initialNwkQosSelectPlus1Key.fwdPlus1LyrQosVarType()) {
-    case qosVarTypePcpDei:
-    case qosVarTypeMplsTc:
-    case qosVarTypeBierDscp:
-      return initialNwkQosSelectFwdPlus1LyrQos;
-    case qosVarTypeIpv4Tos:
-    case qosVarTypeIpv6Tc:
-    case qosVarTypeIpv4TosEcn:
-    case qosVarTypeIpv6TcEcn:
-      return namedFwdPlus1RewriteMode ? initialNwkQosSelectTcNwkQos
-                                      : initialNwkQosSelectIngressNwkQos;
-    default:
-      unhandled("Unhandled fwdPlus1LyrQosVarType", Op::SelectPlus1, __LINE__);
-  }
+  return detail::fwdPlus1Select(initialNwkQosSelectPlus1Key, namedFwdPlus1RewriteMode);
 }
 
 Raw128 CorvaneEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const Raw128& vector,
