@@ -7,8 +7,11 @@
 //
 // Targets: remarkProfileIs and remarkProfile within 3x of an inline masked read-modify-write;
 // stringFieldIs within 4x and setField64 within 2x of remarkProfileIs; member getSchanAddress
-// within 3x of a hand-written base + entry with a block switch; stringObj reported against
-// std::make_shared of the same WithStorage.
+// within 1.5x of a hand-written base + entry with a block switch; stringObj within 1.5x of
+// std::make_shared of the same WithStorage. stringObj takes the name by value, so each call
+// copies it: "EgressEditingTable" is longer than std::string holds in place, and the copy is an
+// allocation that the baseline does not make. BM_StringObjShortName shows, for information, the
+// same comparison with a name that needs no allocation to copy.
 
 #include <benchmark/benchmark.h>
 
@@ -201,6 +204,22 @@ void BM_StringObj(benchmark::State& state) {
       });
 }
 
+// For information: as BM_StringObj, with a name short enough to be copied without allocating.
+void BM_StringObjShortName(benchmark::State& state) {
+  const Pelago::String name = "EtppQosDpMap";
+  Corvane::Bench::compare<kBatch>(
+      state,
+      [&](int) {
+        auto p = Hardware::stringObj(name, Hardware::BCM88870_A0, 0);
+        benchmark::DoNotOptimize(p.get());
+      },
+      [&](int) {
+        std::shared_ptr<AsicUtils::AsicBase> p =
+            std::make_shared<Hardware::EtppQosDpMap::WithStorage>(Hardware::BCM88870_A0, 0);
+        benchmark::DoNotOptimize(p.get());
+      });
+}
+
 BENCHMARK(BM_RemarkProfileIs);
 BENCHMARK(BM_RemarkProfile);
 BENCHMARK(BM_RemarkProfileVsMaskedRead);
@@ -208,6 +227,7 @@ BENCHMARK(BM_StringFieldIs);
 BENCHMARK(BM_SetField64);
 BENCHMARK(BM_GetSchanAddress);
 BENCHMARK(BM_StringObj);
+BENCHMARK(BM_StringObjShortName);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
@@ -72,6 +73,32 @@ TEST(CatalogueTest, ListsClassesInNameOrderAndAnswersWithoutStopping) {
   auto t = Hardware::tryCreateTable("EgressEditingTable", Hardware::BCM88800_A0, 0);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->entries(), 1024u);
+}
+
+// The name look-up is generated (a switch on the length, then on one character that tells the
+// names of that length apart): every name must find its own class, and a name that agrees with a
+// class name in length and in the telling character, but not elsewhere, must find nothing.
+TEST(CatalogueTest, EveryNameFindsItsOwnClassAndNearMissesFindNothing) {
+  for (const Hardware::TableEntry& e : Hardware::tableCatalogue()) {
+    const std::string name(e.name());
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Hardware::findTable(name), &e);
+    // stringObj makes an object of that class: its kind, storage and field count.
+    const auto chip = static_cast<Hardware::ChipType>(std::countr_zero(e.chips()));
+    const auto variant = static_cast<U8>(std::countr_zero(e.variants(chip)));
+    const auto object = Hardware::stringObj(name, chip, variant);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->isTable(), e.isTable());
+    EXPECT_EQ(object->len(), e.storageBytes());
+    EXPECT_EQ(object->fieldCount(), e.shape(chip, variant)->fieldCount);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      std::string other = name;
+      other[i] = other[i] == 'x' ? 'y' : 'x';
+      EXPECT_EQ(Hardware::findTable(other), nullptr) << other;
+    }
+    EXPECT_EQ(Hardware::findTable(name + "x"), nullptr);
+    EXPECT_EQ(Hardware::findTable(name.substr(0, name.size() - 1)), nullptr);
+  }
 }
 
 TEST(ParityBlocksTest, HoldsExactlyTheThreeBlocks) {
