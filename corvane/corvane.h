@@ -19,13 +19,13 @@
 #include "corvane/platform/SandPPExport.h"
 #include "corvane/platform/Toggle.h"
 #include "corvane/platform/Trace.h"
+#include "corvane/platform/TypeName.h"
 #include "corvane/platform/Types.h"
 
 // Hardware tables: the table contract, every generated table class and the registry.
 #include "corvane/hardware/CorvaneMetaInfo.h"
 
 // The QoS model: value types, enumerations and configuration entities.
-#include "corvane/qos/types/EntityReflection.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"

@@ -25,7 +25,8 @@ const std::vector<const Quor::TypeInfo*>& fuzzedTypes() {
     for (std::string_view name :
          {Corvane::kQosBasicTypesModule, Corvane::kQosEgressRemarkingTypesModule}) {
       for (const Quor::TypeInfo& type : Quor::ModuleRegistry::instance().module(name).types()) {
-        all.push_back(&type);
+        // Entities have no text form.
+        if (type.kind() != Quor::TypeKind::entity) all.push_back(&type);
       }
     }
     return all;

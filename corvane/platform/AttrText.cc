@@ -152,7 +152,11 @@ void CharRange::needAllConsumed() {
   if (!atEnd()) fail("end of text");
 }
 
-U64 CharRange::readUnsigned() {
+U64 CharRange::readUnsigned() { return readUnsignedImpl(/*saturate=*/false); }
+
+U64 CharRange::readUnsignedSaturated() { return readUnsignedImpl(/*saturate=*/true); }
+
+U64 CharRange::readUnsignedImpl(bool saturate) {
   skipSpace();
   const std::size_t start = pos_;
   if (pos_ >= text_.size() || !isDigit(text_[pos_])) fail("an unsigned number");
@@ -178,7 +182,10 @@ U64 CharRange::readUnsigned() {
   if (pos_ < text_.size() && isNameChar(text_[pos_])) {
     failAt(start, "an unsigned number");
   }
-  if (overflow) failAt(start, "an unsigned number below 2^64");
+  if (overflow) {
+    if (saturate) return std::numeric_limits<U64>::max();
+    failAt(start, "an unsigned number below 2^64");
+  }
   return value;
 }
 
@@ -283,7 +290,8 @@ std::string rangeErrorText(U64 max, std::string_view typeName) {
 }
 
 U64 decodeBounded(CharRange& range, U64 max, std::string_view typeName) {
-  const U64 value = range.readUnsigned();
+  const U64 value =
+      max == std::numeric_limits<U64>::max() ? range.readUnsigned() : range.readUnsignedSaturated();
   if (value > max) Pelago::RangeException::throwException(rangeErrorText(max, typeName));
   return value;
 }

@@ -37,8 +37,9 @@
 //    where <offset> counts characters from 0 at the start of the decoded text and <what was found>
 //    is the offending token in single quotes (a run of name characters, or one character,
 //    non-printable ones as \xHH) or "end of text";
-//  * a number above the maximum of its attribute's type: Pelago::RangeException, for the integer
-//    types "U8::value < 0 or > 0xff not allowed" (U16: 0xffff, U32: 0xffffffff);
+//  * a number above the maximum of its attribute's type, however long: Pelago::RangeException, for
+//    the integer types "U8::value < 0 or > 0xff not allowed" (U16: 0xffff, U32: 0xffffffff); a
+//    U64 beyond 64 bits is a ParseError;
 //  * decodeAttr() prefixes both with the attribute's name ("intfId: ..."), so the failure of a
 //    nested attribute reads "qosCodefConfig: intfId: ..." (for a ParseError the name goes after
 //    the offset: "at 40: intfId: expected an unsigned number, found 'x'").
@@ -123,7 +124,10 @@ class CORVANE_API CharRange {
   void needAllConsumed();
 
   // Primitives; each skips leading whitespace.
-  U64 readUnsigned();                 // decimal or 0x-hex; no sign; fits in 64 bits
+  U64 readUnsigned();  // decimal or 0x-hex; no sign; fits in 64 bits
+  // The same number of any length: one above 2^64 - 1 reads as 2^64 - 1, so that a bound check
+  // after it rejects the number with the bound's own message rather than a parse error.
+  U64 readUnsignedSaturated();
   bool readBool();                    // true | false
   std::string readString();           // double-quoted with escapes
   std::string_view readIdentifier();  // [A-Za-z0-9_]+ ("expected a name" when empty)
@@ -140,6 +144,7 @@ class CORVANE_API CharRange {
  private:
   // Requires the attribute name `name` at the current position (whitespace already skipped).
   void needName(std::string_view name);
+  U64 readUnsignedImpl(bool saturate);
 
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -202,9 +207,10 @@ struct CORVANE_API AttrCodec<Raw256> {
   static void encode(std::string& out, const Raw256& value);
 };
 
-// Reads an unsigned number no greater than max; above it, Pelago::RangeException with the text
-// "<typeName>::value < 0 or > 0x<max in hex, at least two digits> not allowed"
-// (decodeBounded(range, 7, "U3") gives "U3::value < 0 or > 0x07 not allowed").
+// Reads an unsigned number no greater than max; above it, whatever its length,
+// Pelago::RangeException with the text "<typeName>::value < 0 or > 0x<max in hex, at least two
+// digits> not allowed" (decodeBounded(range, 7, "U3") gives "U3::value < 0 or > 0x07 not allowed").
+// Only for max 2^64 - 1 (U64) is a number beyond 64 bits a ParseError instead.
 CORVANE_API U64 decodeBounded(CharRange& range, U64 max, std::string_view typeName);
 // That text, for constructors that check the same bound.
 CORVANE_API std::string rangeErrorText(U64 max, std::string_view typeName);

@@ -1,11 +1,12 @@
 #include "corvane/platform/AttrText.h"
-#include "corvane/platform/testing/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "corvane/platform/testing/TextTestSupport.h"
 
 namespace {
 
@@ -231,6 +232,22 @@ TEST(AttrText, BoundedDecodingAndItsText) {
               (void)Quor::decodeBounded(over, 7, "U3");
             }),
             "U3::value < 0 or > 0x07 not allowed");
+  // A number of any length is out of range, not malformed: the bound's own message.
+  for (const char* text : {"18446744073709551615", "18446744073709551616",
+                           "999999999999999999999999999999", "0x10000000000000000"}) {
+    EXPECT_EQ(rangeErrorOf([text] {
+                Quor::CharRange over(text);
+                (void)Quor::decodeBounded(over, 7, "U3");
+              }),
+              "U3::value < 0 or > 0x07 not allowed")
+        << text;
+    EXPECT_EQ(rangeErrorOf([text] { (void)Quor::strepToValue<U32>(text); }),
+              "U32::value < 0 or > 0xffffffff not allowed")
+        << text;
+  }
+  Quor::CharRange wide("123456789012345678901234567890 ,");
+  EXPECT_EQ(wide.readUnsignedSaturated(), ~U64{0});
+  EXPECT_EQ(wide.rest(), " ,");  // the whole number is consumed
   EXPECT_EQ(Quor::rangeErrorText(0x1f, "U5"), "U5::value < 0 or > 0x1f not allowed");
   EXPECT_EQ(Quor::rangeErrorText(0x100, "X"), "X::value < 0 or > 0x0100 not allowed");
 }

@@ -207,7 +207,7 @@ constexpr std::array<EnumMember<unsigned char>, N> parseEnumerators(std::string_
           ::Quor::Detail::parseEnumerators<::Quor::Detail::countEnumerators(quorEnumText_##Name)>( \
               quorEnumText_##Name);                                                                \
   varSpec ::Quor::EnumType<unsigned char> quorEnumType_##Name{#Name, quorEnumMembers_##Name};      \
-  funcSpec const ::Quor::EnumType<unsigned char>& quorEnumType(Name) noexcept {                    \
+  funcSpec constexpr const ::Quor::EnumType<unsigned char>& quorEnumType(Name) noexcept {          \
     return quorEnumType_##Name;                                                                    \
   }                                                                                                \
   funcSpec ::Pelago::String stringValue(Name value) {                                              \

@@ -27,6 +27,7 @@
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
 #include "corvane/platform/Hash.h"
+#include "corvane/platform/TypeName.h"
 #include "corvane/platform/Types.h"
 
 // Bounded integers of the host's unsigned-integer module. Construction from a number above max
@@ -258,5 +259,21 @@ struct AttrCodec<::Hardware::Sand::QosPropagationProfileId>
     return decodeAs(range, "Hardware::Sand::QosPropagationProfileId");
   }
 };
+
+// The reflection's names of the host's types.
+QUOR_TYPE_NAME(::U3, "U3");
+QUOR_TYPE_NAME(::U5, "U5");
+QUOR_TYPE_NAME(::QosAppType, "QosAppType");
+QUOR_TYPE_NAME(::PacketSelectorTypes, "PacketSelectorTypes");
+QUOR_TYPE_NAME(::Hardware::Sand::QosPropagationProfileId,
+               "Hardware::Sand::QosPropagationProfileId");
+QUOR_TYPE_NAME(::Hardware::Sand::FapRevision, "Hardware::Sand::FapRevision");
+QUOR_TYPE_NAME(::Hardware::Sand::FapRevMajor, "Hardware::Sand::FapRevMajor");
+QUOR_TYPE_NAME(::Qos::Dscp, "Qos::Dscp");
+QUOR_TYPE_NAME(::Qos::TrafficClass, "Qos::TrafficClass");
+QUOR_TYPE_NAME(::Qos::ExpToTcProfileName, "Qos::ExpToTcProfileName");
+QUOR_TYPE_NAME(::Qos::DscpRewriteMapName, "Qos::DscpRewriteMapName");
+QUOR_TYPE_NAME(::QosLib::QosMap, "QosLib::QosMap");
+QUOR_TYPE_NAME(::Ilvo::IntfId, "Ilvo::IntfId");
 
 }  // namespace Quor

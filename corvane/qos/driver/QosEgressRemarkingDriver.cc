@@ -104,8 +104,8 @@ U8 selectIndex(const InitialNwkQosSelectKey& key) {
                          f << CorvaneEgressRemarkingDriver::initialNwkQosSelectShiftBits | p);
 }
 
-// Reflection of the two driver classes. A driver has no attributes: its text form is empty, and
-// every driver of a class equals every other.
+// Reflection of the two driver classes. A driver has no attributes: its text form is empty, every
+// driver of a class equals every other, and its truth value is false.
 template <class T>
 Quor::TypeInfo driverType(std::string name) {
   Quor::TypeOps ops{};
@@ -121,13 +121,19 @@ Quor::TypeInfo driverType(std::string name) {
   ops.equal = [](const void*, const void*) { return true; };
   ops.hash = nullptr;
   ops.cppTypeName = typeid(T).name();
-  return Quor::TypeInfo(std::move(name), ops);
+  ops.truth = [](const void*) { return false; };
+  return Quor::TypeInfo(std::move(name), ops, Quor::TypeKind::driver);
 }
 
 Quor::TypeModule driverModule() {
+  using Driver = CorvaneEgressRemarkingDriver;
   Quor::TypeModule module{std::string(kQosEgressRemarkingDriverModule)};
-  module.addType(driverType<QosEgressRemarkingDriver>("Corvane::QosEgressRemarkingDriver"));
-  module.addType(driverType<CorvaneEgressRemarkingDriver>("Corvane::CorvaneEgressRemarkingDriver"));
+  module.add(driverType<QosEgressRemarkingDriver>("Corvane::QosEgressRemarkingDriver"));
+  module.add(driverType<Driver>("Corvane::CorvaneEgressRemarkingDriver")
+                 .constant("initialNwkQosSelectShiftBits", Driver::initialNwkQosSelectShiftBits)
+                 .constant("ingressNwkQosValidShiftBits", Driver::ingressNwkQosValidShiftBits)
+                 .constant("etppACfgMapFwdLayerTypePerLayerBits",
+                           Driver::etppACfgMapFwdLayerTypePerLayerBits));
   return module;
 }
 

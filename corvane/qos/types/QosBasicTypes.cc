@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "corvane/platform/ModuleRegistry.h"
+#include "corvane/qos/types/QosConfigEntities.h"
 
 namespace Corvane {
 
@@ -42,21 +43,45 @@ FfcInstructions::ShiftCountDeriver FfcInstructions::shiftCountDeriver() noexcept
 namespace {
 
 Quor::TypeModule basicTypesModule() {
+  using Detail::valueType;
   Quor::TypeModule module{std::string(kQosBasicTypesModule)};
   module.add<FfcInstructions::Type>("Corvane::FfcInstructions::Type", true);
   module.add<NwkQosIntMapId>("Corvane::NwkQosIntMapId", true);
   module.add<QosIntMapId>("Corvane::QosIntMapId", true);
-  Detail::addValueType<QosEcnCsCamConstants>(module);
-  Detail::addValueType<SchTcg>(module);
-  Detail::addValueType<SchHrToTcgTcPgMapBitLength>(module);
-  Detail::addValueType<EgressQPriorityMapBitLength>(module);
-  Detail::addValueType<PcpDeiMap>(module);
-  Detail::addValueType<QosProfile>(module);
-  Detail::addValueType<QosPropagationProfile>(module);
-  Detail::addValueType<QosPropagProfileMapEntry>(module);
-  Detail::addValueType<FfcInstructions>(module);
-  Detail::addValueType<QosCodefConfig>(module);
-  Detail::addValueType<QosBacklogConfig>(module);
+  using Cam = QosEcnCsCamConstants;
+  module.add(valueType<Cam>()
+                 .constant("noQualifer", Cam::noQualifer)
+                 .constant("noQualiferMask", Cam::noQualiferMask)
+                 .constant("noQualifierMaskJ2", Cam::noQualifierMaskJ2)
+                 .constant("layerTypeMask", Cam::layerTypeMask)
+                 .constant("noLayerTypeMask", Cam::noLayerTypeMask)
+                 .constant("noLayerTypeMaskJ2", Cam::noLayerTypeMaskJ2)
+                 .constant("csProfileMask", Cam::csProfileMask)
+                 .constant("noCsProfileMask", Cam::noCsProfileMask)
+                 .constant("priorityIpv4", Cam::priorityIpv4)
+                 .constant("priorityIpv6", Cam::priorityIpv6)
+                 .constant("actionIpv4", Cam::actionIpv4)
+                 .constant("actionIpv6", Cam::actionIpv6)
+                 .constant("basePriority", Cam::basePriority)
+                 .constant("endPriority", Cam::endPriority));
+  module.add(valueType<SchTcg>().constant("min", SchTcg::min).constant("max", SchTcg::max));
+  module.add(
+      valueType<SchHrToTcgTcPgMapBitLength>().constant("value", SchHrToTcgTcPgMapBitLength::value));
+  module.add(valueType<EgressQPriorityMapBitLength>().constant("value",
+                                                               EgressQPriorityMapBitLength::value));
+  module.add(valueType<PcpDeiMap>());
+  module.add(valueType<QosProfile>()
+                 .constant("min", QosProfile::min)
+                 .constant("max", QosProfile::max)
+                 .constant("invalid", QosProfile::invalid));
+  module.add(valueType<QosPropagationProfile>());
+  module.add(valueType<QosPropagProfileMapEntry>());
+  module.add(valueType<FfcInstructions>().callable<&FfcInstructions::handleInitialized>(
+      "handleInitialized", {}));
+  module.add(valueType<QosCodefConfig>());
+  module.add(valueType<QosBacklogConfig>());
+  // The six configuration entities (QosConfigEntities.h).
+  Detail::addQosConfigEntities(module);
   return module;
 }
 

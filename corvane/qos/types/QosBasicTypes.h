@@ -248,8 +248,10 @@ class CORVANE_API FfcInstructions {
   static constexpr std::string_view typeName = "Corvane::FfcInstructions";
   static constexpr auto attributes() {
     using F = FfcInstructions;
-    return std::tuple(Detail::attribute("qosAppType", &F::qosAppType_),
-                      Detail::attribute("fapRevision", &F::fapRevision_),
+    // The application and revision are fixed at construction (the shift counts derive from them);
+    // the shift counts are settable.
+    return std::tuple(Detail::fixedAttribute("qosAppType", &F::qosAppType_),
+                      Detail::fixedAttribute("fapRevision", &F::fapRevision_),
                       Detail::attribute("fieldOffsetShiftBits", &F::fieldOffsetShiftBits_),
                       Detail::attribute("fieldSizeShiftBits", &F::fieldSizeShiftBits_),
                       Detail::attribute("opcodeShiftBits", &F::opcodeShiftBits_),

@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "corvane/platform/ModuleRegistry.h"
-#include "corvane/qos/types/EntityReflection.h"
 
 namespace Corvane {
 
@@ -71,56 +70,6 @@ struct SetEntityAccess {
 
 namespace {
 
-// The value types of the keys and members. The host's types are not registered with the
-// value-type registry, so their type records live here; QosCodefConfig's is the module's own.
-template <class T>
-const Quor::TypeInfo& reflectedType();
-
-template <class T>
-const Quor::TypeInfo& hostType(const char* name) {
-  Quor::TypeOps ops = Quor::Detail::makeTypeOps<T>(Quor::Detail::Hashable<T>);
-  if constexpr (std::is_same_v<T, Pelago::String>) {
-    ops.hash = [](const void* object, U64 seed) -> U64 {
-      return Quor::hashSingleAttr(seed, *static_cast<const Pelago::String*>(object));
-    };
-  }
-  // Never destroyed, like the registry's records: values may outlive static destruction.
-  return *new Quor::TypeInfo(name, ops);
-}
-
-template <>
-const Quor::TypeInfo& reflectedType<Pelago::String>() {
-  static const Quor::TypeInfo& type = hostType<Pelago::String>("Pelago::String");
-  return type;
-}
-template <>
-const Quor::TypeInfo& reflectedType<Ilvo::IntfId>() {
-  static const Quor::TypeInfo& type = hostType<Ilvo::IntfId>("Ilvo::IntfId");
-  return type;
-}
-template <>
-const Quor::TypeInfo& reflectedType<QosLib::QosMap>() {
-  static const Quor::TypeInfo& type = hostType<QosLib::QosMap>("QosLib::QosMap");
-  return type;
-}
-template <>
-const Quor::TypeInfo& reflectedType<Qos::ExpToTcProfileName>() {
-  static const Quor::TypeInfo& type = hostType<Qos::ExpToTcProfileName>("Qos::ExpToTcProfileName");
-  return type;
-}
-template <>
-const Quor::TypeInfo& reflectedType<Qos::DscpRewriteMapName>() {
-  static const Quor::TypeInfo& type = hostType<Qos::DscpRewriteMapName>("Qos::DscpRewriteMapName");
-  return type;
-}
-template <>
-const Quor::TypeInfo& reflectedType<QosCodefConfig>() {
-  // Looked up on first use, when the module's registration has run.
-  static const Quor::TypeInfo& type =
-      Quor::ModuleRegistry::instance().type(QosCodefConfig::typeName);
-  return type;
-}
-
 // A member is false when it equals its type's default.
 template <class T>
 bool isTrueValue(const T& value) {
@@ -138,7 +87,7 @@ std::string describe(std::string_view collection, std::string_view entityType) {
 }
 
 template <class E>
-class SetEntityWalk final : public MemberWalk {
+class SetEntityWalk final : public Quor::MemberWalk {
   using Iterator = typename E::MemberSet::const_iterator;
 
  public:
@@ -153,7 +102,7 @@ class SetEntityWalk final : public MemberWalk {
   }
   Quor::Value member() const override {
     checkNotAtEnd();
-    return reflectedType<typename E::MemberType>().wrap(*position_);
+    return Quor::typeRecordOf<typename E::MemberType>().wrap(*position_);
   }
   void advance() override {
     checkNotAtEnd();
@@ -184,8 +133,10 @@ class SetEntityWalk final : public MemberWalk {
   U64 version_;
 };
 
+// The reflection of one set entity class. Keys and members are values of their type records: the
+// module's own QosCodefConfig, and records of the host's types (Quor::typeRecordOf).
 template <class E>
-class SetEntityReflector final : public EntityReflector {
+class SetEntityReflector final : public Quor::EntityReflector {
   using Key = typename E::KeyType;
   using Member = typename E::MemberType;
   using Access = Detail::SetEntityAccess;
@@ -197,8 +148,8 @@ class SetEntityReflector final : public EntityReflector {
   bool isInstance(const Pelago::Node& node) const noexcept override {
     return dynamic_cast<const E*>(&node) != nullptr;
   }
-  const Quor::TypeInfo& keyType() const override { return reflectedType<Key>(); }
-  const Quor::TypeInfo& memberType() const override { return reflectedType<Member>(); }
+  const Quor::TypeInfo& keyType() const override { return Quor::typeRecordOf<Key>(); }
+  const Quor::TypeInfo& memberType() const override { return Quor::typeRecordOf<Member>(); }
 
   bool constructible() const noexcept override { return factory_ != nullptr; }
   Pelago::Ptr<Pelago::Node> construct(const Quor::Value& key) const override {
@@ -221,8 +172,8 @@ class SetEntityReflector final : public EntityReflector {
   std::size_t count(const Pelago::Node& entity) const override {
     return Access::members(of(entity)).size();
   }
-  std::unique_ptr<MemberWalk> walk(const Pelago::Node& entity,
-                                   const Quor::Value* from) const override {
+  std::unique_ptr<Quor::MemberWalk> walk(const Pelago::Node& entity,
+                                         const Quor::Value* from) const override {
     const E& typed = of(entity);
     const auto& members = Access::members(typed);
     return std::make_unique<SetEntityWalk<E>>(
@@ -238,27 +189,22 @@ class SetEntityReflector final : public EntityReflector {
 };
 
 template <class E>
-std::unique_ptr<EntityTypeInfo> entityType(typename SetEntityReflector<E>::Factory factory) {
-  return std::make_unique<EntityTypeInfo>(
-      std::string(E::typeName), std::string(kQosBasicTypesModule), std::string(E::keyAttributeName),
-      std::string(E::collectionAttributeName), std::make_unique<SetEntityReflector<E>>(factory));
+Quor::TypeInfo entityType(typename SetEntityReflector<E>::Factory factory) {
+  return Quor::TypeInfo(std::string(E::typeName), std::string(E::keyAttributeName),
+                        std::string(E::collectionAttributeName),
+                        std::make_shared<SetEntityReflector<E>>(factory));
 }
 
-// Registers the six entity types when the library is loaded.
-const struct EntityRegistrar {
-  EntityRegistrar() {
-    EntityRegistry& registry = EntityRegistry::instance();
-    registry.registerType(
-        entityType<QosCodefConfigRequest>(&QosCodefConfigRequest::QosCodefConfigRequestIs));
-    registry.registerType(
-        entityType<QosCodefConfigResponse>(&QosCodefConfigResponse::QosCodefConfigResponseIs));
-    // The host constructs these directly.
-    registry.registerType(entityType<CosToTcMapToIntf>(nullptr));
-    registry.registerType(entityType<DscpToTcMapToIntf>(nullptr));
-    registry.registerType(entityType<ExpToTcProfileToIntf>(nullptr));
-    registry.registerType(entityType<TcDpToDscpMapToIntf>(nullptr));
-  }
-} entityRegistrar;
-
 }  // namespace
+
+void Detail::addQosConfigEntities(Quor::TypeModule& module) {
+  module.add(entityType<QosCodefConfigRequest>(&QosCodefConfigRequest::QosCodefConfigRequestIs));
+  module.add(entityType<QosCodefConfigResponse>(&QosCodefConfigResponse::QosCodefConfigResponseIs));
+  // The host constructs these directly.
+  module.add(entityType<CosToTcMapToIntf>(nullptr));
+  module.add(entityType<DscpToTcMapToIntf>(nullptr));
+  module.add(entityType<ExpToTcProfileToIntf>(nullptr));
+  module.add(entityType<TcDpToDscpMapToIntf>(nullptr));
+}
+
 }  // namespace Corvane

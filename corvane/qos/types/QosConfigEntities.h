@@ -20,8 +20,9 @@
 //
 // The behaviour shared by all six is SetEntity's (SetEntity.h). Every class counts its heap
 // allocations and releases in its `memAllocationTracker_`. All six are also reachable through
-// the entity reflection (EntityReflection.h) under their qualified names, in module
-// "Corvane/QosBasicTypes"; only the two QosCodefConfig sets are constructed through it.
+// the reflection (ModuleRegistry.h) as entity types of module "Corvane/QosBasicTypes", under
+// their qualified names: the key reads as a value, the collection works as a set; only the two
+// QosCodefConfig sets are constructed through it.
 
 #include <functional>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "corvane/platform/Export.h"
 #include "corvane/platform/Hash.h"
 #include "corvane/platform/HostTypes.h"
+#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/Types.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/SetEntity.h"
@@ -100,5 +102,10 @@ class CORVANE_API TcDpToDscpMapToIntf final
     : public Detail::IntfIdSet<TcDpToDscpMapToIntf, Qos::DscpRewriteMapName> {
   CORVANE_SET_ENTITY(TcDpToDscpMapToIntf, mapName, intf);
 };
+
+namespace Detail {
+// Adds the six entity types to the module being built (Corvane/QosBasicTypes).
+void addQosConfigEntities(Quor::TypeModule& module);
+}  // namespace Detail
 
 }  // namespace Corvane

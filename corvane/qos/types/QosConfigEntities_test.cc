@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/qos/types/EntityReflection.h"
+#include "corvane/platform/ModuleRegistry.h"
 
 namespace Corvane {
 namespace {
@@ -354,8 +354,10 @@ TEST(AllocationTracker, EachClassCountsItsOwnEntities) {
 
 // ---- Reflection ----
 
-const EntityTypeInfo& reflected(std::string_view name) {
-  return EntityRegistry::instance().type(name);
+const Quor::TypeInfo& reflected(std::string_view name) {
+  const Quor::TypeInfo& type = Quor::ModuleRegistry::instance().type(name);
+  EXPECT_EQ(type.kind(), Quor::TypeKind::entity) << name;
+  return type;
 }
 
 TEST(Reflection, EveryEntityIsRegisteredWithItsAttributes) {
@@ -375,20 +377,21 @@ TEST(Reflection, EveryEntityIsRegisteredWithItsAttributes) {
       {"Corvane::TcDpToDscpMapToIntf", "mapName", "Qos::DscpRewriteMapName", "intf", false},
   };
   std::vector<std::string> inModule;
-  for (const auto* type : EntityRegistry::instance().types("Corvane/QosBasicTypes")) {
-    inModule.push_back(type->name());
+  for (const auto& type :
+       Quor::ModuleRegistry::instance().module("Corvane/QosBasicTypes").types()) {
+    if (type.kind() == Quor::TypeKind::entity) inModule.push_back(type.name());
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const EntityTypeInfo& type = reflected(c.type);
+    const Quor::TypeInfo& type = reflected(c.type);
     EXPECT_EQ(type.moduleName(), "Corvane/QosBasicTypes");
     EXPECT_NE(std::find(inModule.begin(), inModule.end(), c.type), inModule.end());
     ASSERT_EQ(type.attributes().size(), 2u);
     EXPECT_EQ(type.attributes()[0].name(), c.key);
-    EXPECT_EQ(type.attributes()[0].kind(), EntityAttrKind::value);
+    EXPECT_EQ(type.attributes()[0].kind(), Quor::AttrKind::value);
     EXPECT_EQ(type.attributes()[0].type().name(), c.keyType);
     EXPECT_EQ(type.attributes()[1].name(), c.collection);
-    EXPECT_EQ(type.attributes()[1].kind(), EntityAttrKind::set);
+    EXPECT_EQ(type.attributes()[1].kind(), Quor::AttrKind::set);
     EXPECT_EQ(type.attributes()[1].fieldId(), QosCodefConfigRequest::collectionFieldId);
     EXPECT_EQ(type.constructible(), c.constructible);
   }
@@ -397,14 +400,16 @@ TEST(Reflection, EveryEntityIsRegisteredWithItsAttributes) {
   EXPECT_THROW(reflected("Corvane::TcDpToDscpMapToIntf").attribute("intfs"),
                Quor::UnknownNameError);
   EXPECT_THROW(reflected("Corvane::CosToTcMapToIntf").attribute("intf"), Quor::UnknownNameError);
-  EXPECT_THROW(reflected("Corvane::QosCodefConfig"), Quor::UnknownNameError);
+  // The members' type is a value type of the same module, not an entity.
+  EXPECT_EQ(Quor::ModuleRegistry::instance().type("Corvane::QosCodefConfig").kind(),
+            Quor::TypeKind::value);
 }
 
 TEST(Reflection, ReadsTheKeyAndWorksTheSet) {
-  const EntityTypeInfo& type = reflected("Corvane::TcDpToDscpMapToIntf");
+  const Quor::TypeInfo& type = reflected("Corvane::TcDpToDscpMapToIntf");
   TcDpToDscpMapToIntf entity(Qos::DscpRewriteMapName("rewrite"));
   EXPECT_EQ(type.value(entity, "mapName").as<Qos::DscpRewriteMapName>().name(), "rewrite");
-  EXPECT_EQ(EntityRegistry::instance().typeOf(entity), &type);
+  EXPECT_EQ(Quor::ModuleRegistry::instance().typeOf(entity), &type);
 
   const Quor::TypeInfo& intfType = type.attribute("intf").type();
   const Quor::Value five = intfType.wrap(Ilvo::IntfId(5));
@@ -441,12 +446,12 @@ TEST(Reflection, RefusesToAddAFalseMember) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    const EntityTypeInfo& type = reflected(c.type);
+    const Quor::TypeInfo& type = reflected(c.type);
     const Quor::Value falseMember = type.attribute(c.collection).type().construct();
     try {
       type.insert(*c.entity, c.collection, falseMember);
       ADD_FAILURE() << "a false member was added";
-    } catch (const SetFalseError& error) {
+    } catch (const Quor::SetFalseError& error) {
       EXPECT_STREQ(error.what(), c.message);
     }
     EXPECT_EQ(type.count(*c.entity, c.collection), 0u);
@@ -455,7 +460,7 @@ TEST(Reflection, RefusesToAddAFalseMember) {
 }
 
 TEST(Reflection, WalksFromTheStartOrFromAMember) {
-  const EntityTypeInfo& type = reflected("Corvane::CosToTcMapToIntf");
+  const Quor::TypeInfo& type = reflected("Corvane::CosToTcMapToIntf");
   auto entity = Pelago::makeNode<CosToTcMapToIntf>(QosLib::QosMap("m"));
   for (U64 id : {10, 20, 30}) entity->intfsIs(Ilvo::IntfId(id));
 
@@ -481,7 +486,7 @@ TEST(Reflection, WalksFromTheStartOrFromAMember) {
 }
 
 TEST(Reflection, ACursorStopsWhenTheSetChangesAndKeepsItsEntityAlive) {
-  const EntityTypeInfo& type = reflected("Corvane::CosToTcMapToIntf");
+  const Quor::TypeInfo& type = reflected("Corvane::CosToTcMapToIntf");
   const U64 live = CosToTcMapToIntf::memAllocationTracker_.live();
   auto entity = Pelago::makeNode<CosToTcMapToIntf>(QosLib::QosMap("m"));
   entity->intfsIs(Ilvo::IntfId(1));
@@ -505,7 +510,7 @@ TEST(Reflection, ACursorStopsWhenTheSetChangesAndKeepsItsEntityAlive) {
 }
 
 TEST(Reflection, ConstructsTheCodefConfigSetsOnly) {
-  const EntityTypeInfo& type = reflected("Corvane::QosCodefConfigResponse");
+  const Quor::TypeInfo& type = reflected("Corvane::QosCodefConfigResponse");
   const U64 live = QosCodefConfigResponse::memAllocationTracker_.live();
   Pelago::Ptr<Pelago::Node> node =
       type.construct(type.attribute("name").type().wrap(Pelago::String("answers")));
@@ -524,13 +529,13 @@ TEST(Reflection, ConstructsTheCodefConfigSetsOnly) {
   node = nullptr;
   EXPECT_EQ(QosCodefConfigResponse::memAllocationTracker_.live(), live);
 
-  const EntityTypeInfo& intfs = reflected("Corvane::DscpToTcMapToIntf");
+  const Quor::TypeInfo& intfs = reflected("Corvane::DscpToTcMapToIntf");
   EXPECT_THROW(intfs.construct(intfs.attribute("qosMap").type().wrap(QosLib::QosMap("m"))),
                std::logic_error);
 }
 
 TEST(Reflection, RejectsMisuseWithClearErrors) {
-  const EntityTypeInfo& type = reflected("Corvane::QosCodefConfigRequest");
+  const Quor::TypeInfo& type = reflected("Corvane::QosCodefConfigRequest");
   auto request = qosCodefConfigRequestFactory("r");
   const Quor::Value member = type.attribute("request").type().wrap(config("fap0", 1));
   auto other = Pelago::makeNode<CosToTcMapToIntf>(QosLib::QosMap("m"));

@@ -33,20 +33,49 @@ Quor::TypeModule egressRemarkingTypesModule() {
   addEnum<FaiNamespace>(module);
   addEnum<FwdQosRemarkOrKeepOrInxs>(module);
   addEnum<InxsQosProfile>(module);
-  Detail::addValueType<QosTypeFwdPlus1HwValue>(module);
-  Detail::addValueType<RemarkProfile>(module);
-  Detail::addValueType<HwEgressFwdCode>(module);
-  Detail::addValueType<PphFai>(module);
-  Detail::addValueType<NwkQosBase>(module);
-  Detail::addValueType<NwkQos>(module);
-  Detail::addValueType<NormalizedNwkQos>(module);
-  Detail::addValueType<InitialNwkQosSelectKey>(module);
-  Detail::addValueType<RemarkContextMappingTableIdHolder>(module);
-  Detail::addValueType<RemarkMapIndex>(module);
-  Detail::addValueType<QosNamedEgressMapScale>(module);
-  Detail::addValueType<RemarkProfileConstants>(module);
-  Detail::addValueType<RemarkTableKeyConstants>(module);
-  Detail::addValueType<FaiNamespaceConstants>(module);
+  using Detail::valueType;
+  using HwValue = QosTypeFwdPlus1HwValue;
+  module.add(valueType<HwValue>()
+                 .constant("min", HwValue::min)
+                 .constant("max", HwValue::max)
+                 .callable<&HwValue::getQosTypeFwdPlus1HwValue>("getQosTypeFwdPlus1HwValue",
+                                                                {"fapRev", "qosTypeFwdPlus1"}));
+  module.add(valueType<RemarkProfile>()
+                 .constant("min", RemarkProfile::min)
+                 .constant("max", RemarkProfile::max)
+                 .constant("invalid", RemarkProfile::invalid));
+  module.add(valueType<HwEgressFwdCode>()
+                 .constant("min", HwEgressFwdCode::min)
+                 .constant("max", HwEgressFwdCode::max)
+                 .constant("sandGen4Max", HwEgressFwdCode::sandGen4Max)
+                 .constant("sandGen5AndAboveMax", HwEgressFwdCode::sandGen5AndAboveMax));
+  module.add(valueType<PphFai>().constant("min", PphFai::min).constant("max", PphFai::max));
+  // NwkQos and NormalizedNwkQos inherit the bounds of the byte.
+  module.add(
+      valueType<NwkQosBase>().constant("min", NwkQosBase::min).constant("max", NwkQosBase::max));
+  module.add(valueType<NwkQos>().constant("min", NwkQos::min).constant("max", NwkQos::max));
+  module.add(valueType<NormalizedNwkQos>()
+                 .constant("min", NormalizedNwkQos::min)
+                 .constant("max", NormalizedNwkQos::max)
+                 .constant("mplsRoutedDefaultNormalizedDscp",
+                           NormalizedNwkQos::mplsRoutedDefaultNormalizedDscp));
+  module.add(valueType<InitialNwkQosSelectKey>());
+  module.add(valueType<RemarkContextMappingTableIdHolder>());
+  module.add(valueType<RemarkMapIndex>());
+  using Scale = QosNamedEgressMapScale;
+  module.add(valueType<Scale>()
+                 .constant("numTcToCosMapSupported", Scale::numTcToCosMapSupported)
+                 .constant("numTcToExpMapSupported", Scale::numTcToExpMapSupported)
+                 .constant("numTcToDscpMapSupported", Scale::numTcToDscpMapSupported));
+  module.add(valueType<RemarkProfileConstants>()
+                 .constant("defaultEgressRemarkProfile",
+                           RemarkProfileConstants::defaultEgressRemarkProfile)
+                 .constant("dscpPreserveMplsIpRemarkProfile",
+                           RemarkProfileConstants::dscpPreserveMplsIpRemarkProfile));
+  module.add(valueType<RemarkTableKeyConstants>().constant(
+      "defaultIngressRMProfile", RemarkTableKeyConstants::defaultIngressRMProfile));
+  module.add(valueType<FaiNamespaceConstants>().constant(
+      "faiNamespaceFieldSize", FaiNamespaceConstants::faiNamespaceFieldSize));
   return module;
 }
 

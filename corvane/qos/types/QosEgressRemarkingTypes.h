@@ -61,31 +61,31 @@ QUOR_ENUM(InxsQosProfile, inxsQosProfileNone, inxsQosProfileAlways, inxsQosProfi
 // ---- Bounded integers: one byte `value`; construction above `max` throws ----
 
 // Declares the members shared by the bounded integer types: the value, its range check with the
-// type's rejection text, and construction from a number (wide, so that a number above a byte is
-// rejected rather than truncated).
-#define CORVANE_BOUNDED_BYTE(T, Max, Default)                                     \
- public:                                                                          \
-  static constexpr std::string_view typeName = "Corvane::" #T;                    \
-  static constexpr auto attributes() {                                            \
-    return std::tuple(Detail::attribute("value", &T::value_, &T::checkValue));    \
-  }                                                                               \
-  static constexpr U8 min = 0;                                                    \
-  static constexpr U8 max = Max;                                                  \
-  constexpr T() noexcept = default;                                               \
-  constexpr explicit T(U64 value) : value_(checked(value)) {}                     \
-  constexpr U8 value() const noexcept { return value_; }                          \
-                                                                                  \
- private:                                                                         \
-  static constexpr U8 checked(U64 value) {                                        \
-    if (value > max) {                                                            \
-      Pelago::RangeException::throwException(Detail::boundedRangeText(typeName)); \
-    }                                                                             \
-    return static_cast<U8>(value);                                                \
-  }                                                                               \
-  static void checkValue(const U8& value) { checked(value); }                     \
-  U8 value_ = Default;                                                            \
-                                                                                  \
- public:                                                                          \
+// type's rejection text, and construction from a number or a text (both wide, so that a number
+// above a byte is rejected with the type's text rather than truncated or refused as a byte).
+#define CORVANE_BOUNDED_BYTE(T, Max, Default)                                         \
+ public:                                                                              \
+  static constexpr std::string_view typeName = "Corvane::" #T;                        \
+  static constexpr auto attributes() {                                                \
+    return std::tuple(Detail::boundedAttribute("value", &T::value_, &T::checkValue)); \
+  }                                                                                   \
+  static constexpr U8 min = 0;                                                        \
+  static constexpr U8 max = Max;                                                      \
+  constexpr T() noexcept = default;                                                   \
+  constexpr explicit T(U64 value) : value_(checked(value)) {}                         \
+  constexpr U8 value() const noexcept { return value_; }                              \
+                                                                                      \
+ private:                                                                             \
+  static constexpr U8 checked(U64 value) {                                            \
+    if (value > max) {                                                                \
+      Pelago::RangeException::throwException(Detail::boundedRangeText(typeName));     \
+    }                                                                                 \
+    return static_cast<U8>(value);                                                    \
+  }                                                                                   \
+  static void checkValue(U64 value) { checked(value); }                               \
+  U8 value_ = Default;                                                                \
+                                                                                      \
+ public:                                                                              \
   using CorvaneBoundedByteSelf = T
 
 // The hardware value of a forward-plus-one QoS type, 0..7.
@@ -98,8 +98,8 @@ class CORVANE_API QosTypeFwdPlus1HwValue {
   // corvane/qos/driver): MPLS on a FapType 3 chip is 2 without asking; every other type is the
   // packet-processing export library's answer. qosTypeFwdPlus1Count or beyond is a fatal
   // assertion; an answer above 7 throws Pelago::RangeException.
-  static QosTypeFwdPlus1HwValue getQosTypeFwdPlus1HwValue(
-      const Hardware::Sand::FapRevision& fapRev, QosTypeFwdPlus1 qosTypeFwdPlus1);
+  static QosTypeFwdPlus1HwValue getQosTypeFwdPlus1HwValue(const Hardware::Sand::FapRevision& fapRev,
+                                                          QosTypeFwdPlus1 qosTypeFwdPlus1);
 };
 
 // An egress remark profile: 0..254, and 255 as the invalid marker (the default). Every byte is
@@ -108,7 +108,7 @@ class CORVANE_API RemarkProfile {
  public:
   static constexpr std::string_view typeName = "Corvane::RemarkProfile";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("value", &RemarkProfile::value_));
+    return std::tuple(Detail::fixedAttribute("value", &RemarkProfile::value_));
   }
 
   CORVANE_VALUE_TYPE(RemarkProfile);

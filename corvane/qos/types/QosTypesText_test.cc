@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "corvane/platform/ModuleRegistry.h"
+#include "corvane/platform/testing/TextTestSupport.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
 
@@ -149,6 +151,8 @@ TEST(QosTypesText, TheRoundTripTableCoversEveryRegisteredType) {
   for (const RoundTripCase& c : roundTripCases()) covered.insert(c.typeName);
   for (std::string_view moduleName : {kQosBasicTypesModule, kQosEgressRemarkingTypesModule}) {
     for (const Quor::TypeInfo& type : Quor::ModuleRegistry::instance().module(moduleName).types()) {
+      // Entities are nodes without a text form (QosConfigEntities_test.cc).
+      if (type.kind() == Quor::TypeKind::entity) continue;
       EXPECT_TRUE(covered.count(type.name())) << type.name() << " has no round-trip case";
       EXPECT_EQ(type.moduleName(), moduleName);
     }
@@ -210,7 +214,9 @@ TEST(QosTypesText, DecodingErrorsNameWhatFailed) {
       {"Corvane::QosTypeFwdPlus1HwValue", "0x8", Failure::range,
        "value: Corvane::QosTypeFwdPlus1HwValue::value < Corvane::QosTypeFwdPlus1HwValue::min or > "
        "Corvane::QosTypeFwdPlus1HwValue::max not allowed"},
-      {"Corvane::PphFai", "256", Failure::range, "value: U8::value < 0 or > 0xff not allowed"},
+      {"Corvane::PphFai", "256", Failure::range,
+       "value: Corvane::PphFai::value < Corvane::PphFai::min or > Corvane::PphFai::max not "
+       "allowed"},
       {"Corvane::QosProfile", "256", Failure::range, "value: U8::value < 0 or > 0xff not allowed"},
       {"Corvane::NwkQos", "300", Failure::range, "nwkQos: U8::value < 0 or > 0xff not allowed"},
       {"Corvane::QosPropagationProfile", "256", Failure::range,
@@ -323,6 +329,74 @@ TEST(QosTypesText, RegistryHashIsTheTypesOwnHash) {
   const QosBacklogConfig backlog(QosCodefConfig("fap", Ilvo::IntfId(4)), true);
   const Quor::TypeInfo& backlogType = typeNamed("Corvane::QosBacklogConfig");
   EXPECT_EQ(backlogType.hash(backlogType.wrap(backlog), 9), backlog.hash(9));
+}
+
+// Every bounded integer type rejects every over-range text, however long, with its own message:
+// through its strepToValue, through the registry, and as an attribute (decoded in a record or
+// set through the reflection) with the attribute's name in front.
+TEST(QosTypesText, BoundedTypesRejectOverRangeTextsOfAnySizeWithTheirOwnMessage) {
+  const std::string fwdPlus1 =
+      "Corvane::QosTypeFwdPlus1HwValue::value < Corvane::QosTypeFwdPlus1HwValue::min or > "
+      "Corvane::QosTypeFwdPlus1HwValue::max not allowed";
+  const std::string fwdCode =
+      "Corvane::HwEgressFwdCode::value < Corvane::HwEgressFwdCode::min or > "
+      "Corvane::HwEgressFwdCode::max not allowed";
+  const std::string fai =
+      "Corvane::PphFai::value < Corvane::PphFai::min or > Corvane::PphFai::max not allowed";
+  const std::string u3 = "U3::value < 0 or > 0x07 not allowed";
+  const std::string u5 = "U5::value < 0 or > 0x1f not allowed";
+  using Decode = std::function<void(const std::string&)>;
+  const struct {
+    std::string name;
+    U64 max;
+    Decode strep;           // the type's own strepToValue
+    std::string message;    // its range error
+    std::string attribute;  // where it is an attribute: the FfcInstructions attribute, or "value"
+  } types[] = {
+      {"Corvane::QosTypeFwdPlus1HwValue", 7,
+       [](const std::string& t) { (void)QosTypeFwdPlus1HwValue::strepToValue(t); }, fwdPlus1,
+       "value"},
+      {"Corvane::HwEgressFwdCode", 63,
+       [](const std::string& t) { (void)HwEgressFwdCode::strepToValue(t); }, fwdCode, "value"},
+      {"Corvane::PphFai", 15, [](const std::string& t) { (void)PphFai::strepToValue(t); }, fai,
+       "value"},
+      {"U3", 7, [](const std::string& t) { (void)U3::strepToValue(t); }, u3,
+       "fieldOffsetShiftBits"},
+      {"U5", 31, [](const std::string& t) { (void)U5::strepToValue(t); }, u5, "indexShiftBits"},
+  };
+  const std::vector<std::string> overRange = {"255",
+                                              "256",
+                                              "300",
+                                              "0x100",
+                                              "65536",
+                                              "4294967296",
+                                              "18446744073709551615",
+                                              "18446744073709551616",
+                                              "0x10000000000000000",
+                                              "99999999999999999999999999999999"};
+  const Quor::TypeInfo& ffc = typeNamed("Corvane::FfcInstructions");
+  for (const auto& t : types) {
+    std::vector<std::string> texts = overRange;
+    texts.push_back(std::to_string(t.max + 1));
+    texts.push_back(" 0x" + std::string(40, 'f') + " ");
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(t.name + " <- " + text);
+      EXPECT_EQ(Testing::rangeErrorOf([&] { t.strep(text); }),
+                t.attribute == "value" ? "value: " + t.message : t.message);
+      if (t.attribute == "value") {
+        EXPECT_EQ(Testing::rangeErrorOf([&] { (void)typeNamed(t.name).decode(text); }),
+                  "value: " + t.message);
+      } else {
+        Quor::Value value = ffc.construct();
+        const Quor::Value before = value;
+        EXPECT_EQ(Testing::rangeErrorOf([&] { ffc.set(value, t.attribute, text); }),
+                  t.attribute + ": " + t.message);
+        EXPECT_TRUE(ffc.equal(value, before));
+      }
+    }
+    // The bound itself is accepted.
+    EXPECT_EQ(Testing::rangeErrorOf([&] { t.strep(std::to_string(t.max)); }), "no error");
+  }
 }
 
 }  // namespace

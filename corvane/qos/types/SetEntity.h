@@ -21,8 +21,12 @@
 //  * deleting a member that is absent returns false and publishes nothing; deleting a present one
 //    returns true and publishes its removal (the change names the member as both the new and the
 //    removed member);
-//  * deleting every member clears the set at once when nobody observes, and otherwise removes the
-//    members one by one, publishing each removal;
+//  * deleting every member (`requestDelAll`, `intfsDelAll`, ...) clears the set at once when nobody
+//    observes, and otherwise removes the members one by one, publishing each removal. It drains:
+//    it removes whatever member is left until the set is empty, members that observers add during
+//    the drain included, and returns only then. An observer that re-adds every member it learns
+//    was removed therefore keeps it running without end; observers of a set being emptied must
+//    not refill it unconditionally;
 //  * changes are published synchronously, after the set has changed, so an observer sees the set
 //    as it is after the change. An observer may change the set again or release the entity from
 //    within its notification; the operation touches nothing of the entity after publishing.
@@ -174,7 +178,9 @@ class CORVANE_API SetEntity : public Pelago::Node {
         Pelago::Ptr<const Pelago::Node> keepAlive;
         if (useCount() != 0) keepAlive.reset(this);
         // Drain rather than iterate: observers may delete or add members as they learn of each
-        // removal, and an insertion may rehash the set under an iterator.
+        // removal, and an insertion may rehash the set under an iterator. The loop ends when the
+        // set is empty, so it does not end while an observer re-adds what it removes (see the
+        // top of this file).
         while (!members_.empty()) memberDel(*members_.begin());
         return;
       }

@@ -37,30 +37,49 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "corvane/platform/AttrText.h"
 #include "corvane/platform/Hash.h"
 #include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/RangeException.h"
+#include "corvane/platform/TypeName.h"
 #include "corvane/platform/Types.h"
 
 namespace Corvane::Detail {
 
-// One stored attribute: its name in the text form, where it lives and, for bounded attributes, the
-// check that a decoded value must pass (it throws Pelago::RangeException).
+// One stored attribute: its name in the text form, where it lives, whether the reflection may
+// write it (the type has a setter for it) and, for bounded integer attributes, the check that a
+// decoded number must pass. The check sees the number as read, before it is narrowed to the
+// attribute's type, so that a text of any size gets the bound's own message (it throws
+// Pelago::RangeException).
 template <class Owner, class M>
 struct Attribute {
   using Type = M;
   std::string_view name;
   M Owner::*member;
-  void (*check)(const M&) = nullptr;
+  void (*check)(U64) = nullptr;
+  bool settable = true;
 };
 
 template <class Owner, class M>
-constexpr Attribute<Owner, M> attribute(std::string_view name, M Owner::*member,
-                                        void (*check)(const M&) = nullptr) {
-  return {name, member, check};
+constexpr Attribute<Owner, M> attribute(std::string_view name, M Owner::*member) {
+  return {name, member, nullptr, true};
+}
+
+// An attribute that only construction and decoding set.
+template <class Owner, class M>
+constexpr Attribute<Owner, M> fixedAttribute(std::string_view name, M Owner::*member) {
+  return {name, member, nullptr, false};
+}
+
+// A bounded unsigned attribute that only construction and decoding set.
+template <class Owner, class M>
+requires std::is_unsigned_v<M>
+constexpr Attribute<Owner, M> boundedAttribute(std::string_view name, M Owner::*member,
+                                               void (*check)(U64)) {
+  return {name, member, check, false};
 }
 
 // Tag of the constructor that decoding starts from, for a type whose default constructor does
@@ -87,15 +106,22 @@ T startOfDecoding() {
 
 template <class A>
 typename A::Type decodeAttribute(Quor::CharRange& range, const A& attr) {
-  typename A::Type value = Quor::decodeAttr<typename A::Type>(range, attr.name);
-  if (attr.check != nullptr) {
-    try {
-      attr.check(value);
-    } catch (const Pelago::RangeException& error) {
-      Quor::rethrowFromDeserializeAttr(error, attr.name);
+  using M = typename A::Type;
+  if constexpr (std::is_unsigned_v<M> && !std::is_same_v<M, bool>) {
+    if (attr.check != nullptr) {
+      U64 wide = 0;
+      try {
+        wide = range.readUnsignedSaturated();
+        attr.check(wide);
+      } catch (const Pelago::RangeException& error) {
+        Quor::rethrowFromDeserializeAttr(error, attr.name);
+      } catch (const Quor::ParseError& error) {
+        Quor::rethrowFromDeserializeAttr(error, attr.name);
+      }
+      return static_cast<M>(wide);
     }
   }
-  return value;
+  return Quor::decodeAttr<M>(range, attr.name);
 }
 
 template <class T>
@@ -186,10 +212,49 @@ inline std::string boundedRangeText(std::string_view typeName) {
   return text;
 }
 
-// Registers a value type under its own qualified name; it is hashable exactly when it has hash().
+// Reflection of the stored attribute I of T: read and written through its own text form.
+template <class T, std::size_t I>
+void getAttributeText(const void* object, std::string& out) {
+  constexpr auto attr = std::get<I>(T::attributes());
+  using M = typename std::remove_const_t<decltype(attr)>::Type;
+  Quor::AttrCodec<M>::encode(out, static_cast<const T*>(object)->*attr.member);
+}
+
+template <class T, std::size_t I>
+void setAttributeText(void* object, std::string_view text) {
+  constexpr auto attr = std::get<I>(T::attributes());
+  Quor::CharRange range(text);
+  auto value = decodeAttribute(range, attr);
+  try {
+    range.needAllConsumed();
+  } catch (const Quor::ParseError& error) {
+    Quor::rethrowFromDeserializeAttr(error, attr.name);
+  }
+  // Only a wholly decoded value is stored.
+  static_cast<T*>(object)->*attr.member = std::move(value);
+}
+
+template <class T, std::size_t I>
+Quor::AttributeInfo storedAttribute() {
+  constexpr auto attr = std::get<I>(T::attributes());
+  using M = typename std::remove_const_t<decltype(attr)>::Type;
+  Quor::AttributeInfo::Ops ops;
+  ops.get = &getAttributeText<T, I>;
+  if (attr.settable) ops.set = &setAttributeText<T, I>;
+  ops.type = &Quor::typeRecordOf<M>;
+  return Quor::AttributeInfo::stored(std::string(attr.name), std::string(Quor::TypeName<M>::value),
+                                     typeid(M).name(), ops);
+}
+
+// The reflection record of a value type: registered under its own qualified name, hashable exactly
+// when it has hash(), with its stored attributes (field ids 0, 1, ... in declaration order).
+// Constants and callables are added to it before it is registered.
 template <class T>
-void addValueType(Quor::TypeModule& module) {
-  module.add<T>(std::string(T::typeName), Quor::SelfHashing<T>);
+Quor::TypeInfo valueType() {
+  Quor::TypeInfo type(std::string(T::typeName), Quor::Detail::makeTypeOps<T>(Quor::SelfHashing<T>));
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (type.add(storedAttribute<T, I>()), ...); }
+  (std::make_index_sequence<attributeCount<T>>{});
+  return type;
 }
 
 }  // namespace Corvane::Detail
