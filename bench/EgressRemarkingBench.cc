@@ -1,29 +1,28 @@
-// Egress remarking: the cost of computing both finished select-register images through the
-// driver, against a hand-written loop that places precomputed codes. Each benchmark times the
-// subject and its baseline in alternating batches within one run and reports
-//   subject_ns, baseline_ns   time per pair of finished images (fastest batch)
+// Egress remarking: the cost of the library's finished program of a chip (every key's selections,
+// codes and offsets, both select registers' images and the address of every instance), against
+// a hand-written baseline that builds the same value from precomputed key rows and addresses.
+// Each benchmark times the subject and its baseline in alternating batches within one run and
+// reports
+//   subject_ns, baseline_ns   time per finished program (fastest batch)
 //   ratio                     subject / baseline (fastest batches)
 //   mean_ratio                the same over all batches
 //
-// Subject: for each of the 98 valid keys, the driver's selection, hardware code and offset for
-// EtppAInitialNwkQosSelect and EtppAInitialNwkQosSelectPlus1, each code placed at its offset in a
-// 256-bit value, and each value stored in its register's entry image with the field setter.
-// Baseline: the same codes and offsets, computed beforehand, placed into two Raw256 values that
-// are copied into the two entry images.
+// Subject: egressRemarkingProgram, which asks the driver for the selection, hardware code and
+// offset of each of the 98 valid keys for both registers, places each code in a 256-bit value,
+// stores each value with its register's field setter and reads back the register's image and
+// addresses.
+// Baseline: the same key rows, computed beforehand, copied; their codes placed into two Raw256
+// values, which become the images; the addresses copied.
 //
 // Run in a release build: build/<dir>/bench/egress_remarking_bench
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <utility>
 
 #include "bench/Compare.h"
-#include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/qos/driver/EgressRemarkingProgram.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 
 namespace {
@@ -31,79 +30,45 @@ namespace {
 using namespace Corvane;
 constexpr int kBatch = 64;
 
-std::vector<InitialNwkQosSelectKey> validKeys() {
-  std::vector<InitialNwkQosSelectKey> keys;
-  for (unsigned f = 0; f < qosVarTypeCount; ++f) {
-    for (unsigned p = 0; p < qosVarTypeCount; ++p) {
-      for (unsigned v = 0; v < ingressNwkQosValidCount; ++v) {
-        keys.emplace_back(static_cast<QosVarType>(f), static_cast<QosVarType>(p),
-                          static_cast<IngressNwkQosValid>(v));
-      }
-    }
-  }
-  return keys;
+// The baseline's register: the vector and its words, with the reference's names and addresses.
+SelectRegisterImage byHand(const SelectRegisterImage& reference, const Raw256& vector) {
+  return {reference.name,
+          reference.field,
+          vector,
+          {0, 0, {vector.words.begin(), vector.words.end()}, reference.image.instances}};
 }
 
-inline void place(Raw256& vector, unsigned offset, unsigned code) {
-  vector.words[offset / 32] |= code << (offset % 32);
-}
-
-void BM_FinishedSelectImages(benchmark::State& state) {
-  const auto driver =
-      QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(Hardware::Sand::FapRevMajor(1));
-  const std::vector<InitialNwkQosSelectKey> keys = validKeys();
+void BM_EgressRemarkingProgram(benchmark::State& state) {
+  const Hardware::ChipType chip = Hardware::BCM88690_B0;
   const bool named = state.range(0) != 0;
+  // The baseline's key rows and addresses, computed once.
+  const EgressRemarkingProgram reference = egressRemarkingProgram(chip, named);
 
-  alignas(8) std::array<U8, 32> selectBuf{}, plus1Buf{};
-  Hardware::EtppAInitialNwkQosSelect selectReg(Hardware::BCM88690_B0, selectBuf.data(), 32, false,
-                                               0);
-  Hardware::EtppAInitialNwkQosSelectPlus1 plus1Reg(Hardware::BCM88690_B0, plus1Buf.data(), 32,
-                                                   false, 0);
-
-  // The baseline's codes and offsets, computed once.
-  struct Placed {
-    U8 offset, code;
-  };
-  std::vector<Placed> selectCodes, plus1Codes;
-  for (const InitialNwkQosSelectKey& key : keys) {
-    selectCodes.push_back({driver->initialNwkQosSelectOffset(key),
-                           driver->hwInitialNwkQosSelectValue(driver->initialNwkQosSelect(key))});
-    plus1Codes.push_back(
-        {driver->initialNwkQosSelectPlus1Offset(key),
-         driver->hwInitialNwkQosSelectValue(driver->initialNwkQosSelectPlus1(key, named))});
-  }
-  alignas(8) std::array<U8, 32> baseSelectBuf{}, basePlus1Buf{};
-
-  const QosEgressRemarkingDriver* d = driver.get();
-  benchmark::DoNotOptimize(d);
+  EgressRemarkingProgram subject{}, baseline{};
   Corvane::Bench::compare<kBatch>(
       state,
       [&](int) {
-        Raw256 select{}, plus1{};
-        for (const InitialNwkQosSelectKey& key : keys) {
-          place(select, d->initialNwkQosSelectOffset(key),
-                d->hwInitialNwkQosSelectValue(d->initialNwkQosSelect(key)));
-          place(plus1, d->initialNwkQosSelectPlus1Offset(key),
-                d->hwInitialNwkQosSelectValue(d->initialNwkQosSelectPlus1(key, named)));
-        }
-        selectReg.initialNwkQosSelectIs(select);
-        plus1Reg.initialNwkQosSelectPlus1Is(plus1);
+        subject = egressRemarkingProgram(chip, named);
+        benchmark::DoNotOptimize(subject);
         benchmark::ClobberMemory();
       },
       [&](int) {
+        EgressRemarkingProgram p{
+            chip, reference.mplsExpNwkQosNormalizationOnIngress, named, reference.keys, {}};
         Raw256 select{}, plus1{};
-        for (const Placed& p : selectCodes) place(select, p.offset, p.code);
-        for (const Placed& p : plus1Codes) place(plus1, p.offset, p.code);
-        std::memcpy(baseSelectBuf.data(), select.words.data(), 32);
-        std::memcpy(basePlus1Buf.data(), plus1.words.data(), 32);
+        for (const EgressRemarkingKey& k : p.keys) {
+          select.words[k.fwd.offset / 32] |= U32{k.fwd.code} << (k.fwd.offset % 32);
+          plus1.words[k.fwdPlus1.offset / 32] |= U32{k.fwdPlus1.code} << (k.fwdPlus1.offset % 32);
+        }
+        p.registers = {byHand(reference.registers[0], select),
+                       byHand(reference.registers[1], plus1)};
+        baseline = std::move(p);
+        benchmark::DoNotOptimize(baseline);
         benchmark::ClobberMemory();
       });
-  if (std::memcmp(selectBuf.data(), baseSelectBuf.data(), 32) != 0 ||
-      std::memcmp(plus1Buf.data(), basePlus1Buf.data(), 32) != 0) {
-    state.SkipWithError("the driver's images differ from the baseline's");
-  }
+  if (!(subject == baseline)) state.SkipWithError("the program differs from the baseline's");
 }
-BENCHMARK(BM_FinishedSelectImages)->Arg(0)->Arg(1)->ArgName("named");
+BENCHMARK(BM_EgressRemarkingProgram)->Arg(0)->Arg(1)->ArgName("named");
 
 // The factory's answer for a revision it already holds, against copying a handle.
 void BM_FactoryCacheHit(benchmark::State& state) {

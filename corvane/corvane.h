@@ -24,12 +24,15 @@
 
 // Hardware tables: the table contract, every generated table class and the registry.
 #include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/hardware/EntryImage.h"
+#include "corvane/hardware/ValueTypeName.h"
 
 // The QoS model: value types, enumerations and configuration entities.
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
 
-// Computations of hardware encodings from the model.
+// Computations of hardware encodings from the model, and their finished results.
+#include "corvane/qos/driver/EgressRemarkingProgram.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"

@@ -103,6 +103,12 @@ std::string hex(U64 value) {
   return text;
 }
 
+std::string wordHex(U32 word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", word);
+  return text;
+}
+
 CommandRegistration::CommandRegistration(std::string_view name, CommandSetup setup) {
   registry().push_back({name, setup});
 }

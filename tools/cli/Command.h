@@ -63,6 +63,8 @@ U64 parseUnsigned(std::string_view text, std::string_view what, U64 max);
 
 // 0x-prefixed lower-case hexadecimal.
 std::string hex(U64 value);
+// A 32-bit word in 0x-prefixed lower-case hexadecimal with all eight digits: "0x0000abcd".
+std::string wordHex(U32 word);
 
 // Adds `--chip NAME` to a subcommand; the value is checked while parsing (exit status 2).
 CLI::Option* addChipOption(CLI::App& sub, std::optional<Hardware::ChipType>& chip,

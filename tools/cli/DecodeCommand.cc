@@ -8,23 +8,22 @@
 #include <vector>
 
 #include "Command.h"
+#include "ImageRenderer.h"
 #include "TableLookup.h"
 
 namespace Corvane::Cli {
 namespace {
 
 struct DecodeOptions {
-  std::string table;
-  std::optional<Hardware::ChipType> chip;
-  std::optional<std::string> variant;
+  TableOptions table;
   std::vector<std::string> image;
   bool json = false;
 };
 
 void runDecode(const DecodeOptions& options) {
-  const TableOnChip t = openTable(options.table, *options.chip, options.variant);
+  const TableOnChip t = options.table.open();
   const std::vector<U32> words = parseImage(t, options.image);
-  loadImage(t, words);
+  Hardware::entryWordsIs(*t.object, words);
   const std::vector<PlacedField> fields = placedFields(t);
 
   // Bits of the image that no field of this layout covers: usually a sign of a wrong table,
@@ -46,18 +45,12 @@ void runDecode(const DecodeOptions& options) {
                       {"width", f.width},
                       {"value", valueHex(readField(t, f))}});
     }
-    nlohmann::ordered_json image = nlohmann::ordered_json::array();
-    nlohmann::ordered_json outside = nlohmann::ordered_json::array();
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      image.push_back(wordHex(words[w]));
-      outside.push_back(wordHex(stray[w]));
-    }
     std::cout << nlohmann::ordered_json{{"table", t.table->name},
                                         {"chip", Hardware::chipTypeName(t.chip)},
                                         {"variant", t.variant},
-                                        {"image", image},
+                                        {"image", wordsJson(words)},
                                         {"fields", list},
-                                        {"bitsOutsideFields", outside}}
+                                        {"bitsOutsideFields", wordsJson(stray)}}
                      .dump(2)
               << '\n';
     return;
@@ -94,12 +87,10 @@ void addDecodeCommand(CLI::App& app) {
   auto options = std::make_shared<DecodeOptions>();
   CLI::App* sub = app.add_subcommand(
       "decode", "Show the field values of an entry image given as hex words, word 0 first");
-  sub->add_option("TABLE", options->table, "table or register name (see 'tables')")->required();
+  addTableOptions(*sub, options->table);
   sub->add_option("HEX", options->image,
                   "the entry's 32-bit words, word 0 first (as 'encode' prints them)")
       ->required();
-  addChipOption(*sub, options->chip, "the chip")->required();
-  sub->add_option("--variant", options->variant, "table variant (default 0)")->type_name("N");
   addJsonFlag(*sub, options->json);
   sub->callback([options] { runDecode(*options); });
 }

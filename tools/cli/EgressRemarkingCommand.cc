@@ -1,9 +1,8 @@
-// corvane-qos egress-remarking: the egress remarking program of a chip, computed as a host
-// computes it. For every valid key of the initial network-QoS selection the driver gives the
-// selection of the forwarding layer and of the forward-plus-one layer, their 2-bit codes and
-// their bit offsets; the codes are placed into the vector fields of EtppAInitialNwkQosSelect and
-// EtppAInitialNwkQosSelectPlus1 with the registers' own setters, and each register's address is
-// asked for every instance of the chip.
+// corvane-qos egress-remarking: the egress remarking program of a chip, as the library computes
+// it for a host (EgressRemarkingProgram.h): for every valid key of the initial network-QoS
+// selection the selection of the forwarding layer and of the forward-plus-one layer, their 2-bit
+// codes and their bit offsets; then the finished EtppAInitialNwkQosSelect and
+// EtppAInitialNwkQosSelectPlus1 images with the address of every instance.
 
 #include <iostream>
 #include <memory>
@@ -14,10 +13,10 @@
 #include <vector>
 
 #include "Command.h"
+#include "ImageRenderer.h"
 #include "TableLookup.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/qos/driver/QosEgressRemarkingDriver.h"
-#include "corvane/qos/driver/QosToggles.h"
+#include "corvane/qos/driver/EgressRemarkingProgram.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -42,65 +41,6 @@ std::string shortName(E value, std::string_view prefix) {
   return name;
 }
 
-struct Selection {
-  InitialNwkQosSelect select;
-  U8 code;
-  U8 offset;
-};
-
-struct KeyRow {
-  InitialNwkQosSelectKey key;
-  U8 index;
-  Selection fwd;
-  Selection fwdPlus1;
-};
-
-struct Instance {
-  U16 instance;
-  U32 address;
-  U32 aux;
-  U32 block;
-};
-
-struct RegisterImage {
-  std::string_view name;
-  std::string_view field;
-  std::vector<U32> words;
-  std::vector<Instance> instances;
-};
-
-// Writes the vector into a register of class R with its field setter, then reads back the
-// finished image and the address of every instance.
-template <class R, class Setter>
-RegisterImage finish(Hardware::ChipType chip, std::string_view field, const Raw256& vector,
-                     Setter setter) {
-  typename R::WithStorage reg(chip, 0);
-  (reg.*setter)(vector);
-  RegisterImage image{R::kTable.name, field, {}, {}};
-  for (U16 w = 0; w < reg.width(); ++w) {
-    image.words.push_back(static_cast<U32>(::Detail::extractBits(reg.buf(), 32u * w, 32)));
-  }
-  for (U16 i = 0; i < reg.instanceCount(); ++i) {
-    Instance instance{i, 0, 0, 0};
-    if (!reg.getSchanAddress(instance.address, instance.aux, instance.block, i, 0, 0)) {
-      throw std::logic_error("no S-channel address for " + std::string(image.name));
-    }
-    image.instances.push_back(instance);
-  }
-  return image;
-}
-
-// Places a 2-bit code at a bit offset of the vector.
-void place(Raw256& vector, U8 code, U8 offset, std::string_view registerName) {
-  constexpr unsigned size = CorvaneEgressRemarkingDriver::initialNwkQosSelectSize();
-  if (unsigned{offset} + size > Raw256::kBits || code > 3) {
-    throw std::logic_error("code " + std::to_string(code) + " at offset " + std::to_string(offset) +
-                           " does not fit " + std::string(registerName));
-  }
-  // Offsets are even, so the two bits never straddle a word.
-  vector.words[offset / 32] |= U32{code} << (offset % 32);
-}
-
 void runEgressRemarking(const EgressRemarkingOptions& options) {
   const Hardware::ChipType chip = *options.chip;
   using Select = Hardware::EtppAInitialNwkQosSelect;
@@ -112,46 +52,15 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
                      chipsPhrase(Select::kTable.chips) + ")");
   }
 
-  // The driver is the same for every revision; the chip's number keys it.
-  const QosEgressRemarkingDriver::Ptr driver =
-      QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(
-          Hardware::Sand::FapRevMajor(U32{chip}));
-  // The state the driver's MPLS and BIER selections follow, read once per process.
-  const bool toggle = toggleMplsExpNwkQosNormalizationOnIngressEnabled();
-
-  std::vector<KeyRow> rows;
-  Raw256 fwdVector{};
-  Raw256 fwdPlus1Vector{};
-  for (U8 v = 0; v < ingressNwkQosValidCount; ++v) {
-    for (U8 f = 0; f < qosVarTypeCount; ++f) {
-      for (U8 p = 0; p < qosVarTypeCount; ++p) {
-        const InitialNwkQosSelectKey key(static_cast<QosVarType>(f), static_cast<QosVarType>(p),
-                                         static_cast<IngressNwkQosValid>(v));
-        KeyRow row{key, driver->initialNwkQosSelectIndex(key), {}, {}};
-        row.fwd.select = driver->initialNwkQosSelect(key);
-        row.fwd.code = driver->hwInitialNwkQosSelectValue(row.fwd.select);
-        row.fwd.offset = driver->initialNwkQosSelectOffset(key);
-        row.fwdPlus1.select = driver->initialNwkQosSelectPlus1(key, options.namedFwdPlus1Rewrite);
-        row.fwdPlus1.code = driver->hwInitialNwkQosSelectValue(row.fwdPlus1.select);
-        row.fwdPlus1.offset = driver->initialNwkQosSelectPlus1Offset(key);
-        place(fwdVector, row.fwd.code, row.fwd.offset, Select::kTable.name);
-        place(fwdPlus1Vector, row.fwdPlus1.code, row.fwdPlus1.offset, SelectPlus1::kTable.name);
-        rows.push_back(row);
-      }
-    }
-  }
-  const RegisterImage registers[] = {
-      finish<Select>(chip, "initialNwkQosSelect", fwdVector, &Select::initialNwkQosSelectIs),
-      finish<SelectPlus1>(chip, "initialNwkQosSelectPlus1", fwdPlus1Vector,
-                          &SelectPlus1::initialNwkQosSelectPlus1Is)};
+  const EgressRemarkingProgram program = egressRemarkingProgram(chip, options.namedFwdPlus1Rewrite);
 
   if (options.json) {
-    auto selection = [](const Selection& s) {
+    auto selection = [](const InitialNwkQosSelectPlacement& s) {
       return nlohmann::ordered_json{
-          {"selection", stringValue(s.select)}, {"code", s.code}, {"offset", s.offset}};
+          {"selection", stringValue(s.selection)}, {"code", s.code}, {"offset", s.offset}};
     };
     nlohmann::ordered_json keys = nlohmann::ordered_json::array();
-    for (const KeyRow& row : rows) {
+    for (const EgressRemarkingKey& row : program.keys) {
       keys.push_back({{"fwdLyrQosVarType", stringValue(row.key.fwdLyrQosVarType())},
                       {"fwdPlus1LyrQosVarType", stringValue(row.key.fwdPlus1LyrQosVarType())},
                       {"ingressNwkQosValid", stringValue(row.key.ingressNwkQosValid())},
@@ -160,37 +69,33 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
                       {"fwdPlus1", selection(row.fwdPlus1)}});
     }
     nlohmann::ordered_json regs = nlohmann::ordered_json::array();
-    for (const RegisterImage& r : registers) {
-      nlohmann::ordered_json words = nlohmann::ordered_json::array();
-      for (U32 word : r.words) words.push_back(wordHex(word));
-      nlohmann::ordered_json instances = nlohmann::ordered_json::array();
-      for (const Instance& i : r.instances) {
-        instances.push_back({{"instance", i.instance},
-                             {"address", hex(i.address)},
-                             {"aux", i.aux},
-                             {"block", i.block}});
-      }
-      regs.push_back(
-          {{"name", r.name}, {"field", r.field}, {"image", words}, {"instances", instances}});
+    for (const SelectRegisterImage& r : program.registers) {
+      regs.push_back({{"name", r.name},
+                      {"field", r.field},
+                      {"image", wordsJson(r.image.words)},
+                      {"instances", instancesJson(r.image, {})}});
     }
-    nlohmann::ordered_json out = {
-        {"chip", Hardware::chipTypeName(chip)},
-        {"toggle", {{"name", kToggle}, {"file", kToggleFile}, {"state", toggle}}},
-        {"namedFwdPlus1Rewrite", options.namedFwdPlus1Rewrite},
-        {"keys", keys},
-        {"registers", regs}};
+    nlohmann::ordered_json out = {{"chip", Hardware::chipTypeName(chip)},
+                                  {"toggle",
+                                   {{"name", kToggle},
+                                    {"file", kToggleFile},
+                                    {"state", program.mplsExpNwkQosNormalizationOnIngress}}},
+                                  {"namedFwdPlus1Rewrite", program.namedFwdPlus1RewriteMode},
+                                  {"keys", keys},
+                                  {"registers", regs}};
     std::cout << out.dump(2) << '\n';
     return;
   }
 
   std::cout << "Egress remarking of " << Hardware::chipTypeName(chip) << '\n'
-            << "toggle " << kToggle << " (" << kToggleFile << "): " << (toggle ? "on" : "off")
+            << "toggle " << kToggle << " (" << kToggleFile
+            << "): " << (program.mplsExpNwkQosNormalizationOnIngress ? "on" : "off")
             << ", as read\n"
-            << "named forward-plus-one rewrite: " << (options.namedFwdPlus1Rewrite ? "on" : "off")
-            << "\n\n"
+            << "named forward-plus-one rewrite: "
+            << (program.namedFwdPlus1RewriteMode ? "on" : "off") << "\n\n"
             << "Initial network-QoS selection per key (member names without their type prefix):\n"
-            << "SELECT, CODE and OFFSET place the key in " << Select::kTable.name << ",\n"
-            << "SELECT+1, CODE+1 and OFFSET+1 in " << SelectPlus1::kTable.name << ".\n\n";
+            << "SELECT, CODE and OFFSET place the key in " << program.registers[0].name << ",\n"
+            << "SELECT+1, CODE+1 and OFFSET+1 in " << program.registers[1].name << ".\n\n";
   TextTable table({{"INDEX", TextTable::Align::right},
                    {"FWD LAYER", TextTable::Align::left},
                    {"FWD+1 LAYER", TextTable::Align::left},
@@ -201,39 +106,23 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
                    {"SELECT+1", TextTable::Align::left},
                    {"CODE+1", TextTable::Align::right},
                    {"OFFSET+1", TextTable::Align::right}});
-  for (const KeyRow& row : rows) {
+  for (const EgressRemarkingKey& row : program.keys) {
     table.addRow({std::to_string(row.index), shortName(row.key.fwdLyrQosVarType(), "qosVarType"),
                   shortName(row.key.fwdPlus1LyrQosVarType(), "qosVarType"),
                   shortName(row.key.ingressNwkQosValid(), "ingressNwkQos"),
-                  shortName(row.fwd.select, "initialNwkQosSelect"), std::to_string(row.fwd.code),
+                  shortName(row.fwd.selection, "initialNwkQosSelect"), std::to_string(row.fwd.code),
                   std::to_string(row.fwd.offset),
-                  shortName(row.fwdPlus1.select, "initialNwkQosSelect"),
+                  shortName(row.fwdPlus1.selection, "initialNwkQosSelect"),
                   std::to_string(row.fwdPlus1.code), std::to_string(row.fwdPlus1.offset)});
   }
   table.print(std::cout);
 
-  for (const RegisterImage& r : registers) {
+  for (const SelectRegisterImage& r : program.registers) {
     std::cout << '\n' << r.name << " (field " << r.field << ")\n";
-    TextTable words({{"WORD", TextTable::Align::right},
-                     {"BITS", TextTable::Align::left},
-                     {"VALUE", TextTable::Align::left}});
-    std::string image;
-    for (std::size_t w = 0; w < r.words.size(); ++w) {
-      words.addRow({std::to_string(w), std::to_string(32 * w + 31) + ".." + std::to_string(32 * w),
-                    wordHex(r.words[w])});
-      image += (image.empty() ? "" : " ") + wordHex(r.words[w]);
-    }
-    words.print(std::cout);
-    std::cout << "image (word 0 first): " << image << "\n\n";
-    TextTable where({{"INSTANCE", TextTable::Align::right},
-                     {"ADDRESS", TextTable::Align::right},
-                     {"AUX", TextTable::Align::right},
-                     {"BLOCK", TextTable::Align::right}});
-    for (const Instance& i : r.instances) {
-      where.addRow({std::to_string(i.instance), hex(i.address), std::to_string(i.aux),
-                    std::to_string(i.block)});
-    }
-    where.print(std::cout);
+    printWords(std::cout, r.image.words);
+    printImageLine(std::cout, r.image.words);
+    std::cout << '\n';
+    printInstances(std::cout, r.image, r.image.instances, {});
   }
 }
 

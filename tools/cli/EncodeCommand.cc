@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "Command.h"
+#include "ImageRenderer.h"
 #include "TableLookup.h"
 
 namespace Corvane::Cli {
 namespace {
 
 struct EncodeOptions {
-  std::string table;
-  std::optional<Hardware::ChipType> chip;
-  std::optional<std::string> variant;
+  TableOptions table;
   std::vector<std::string> assignments;
   std::optional<std::string> instance;
   std::optional<std::string> entry;
@@ -53,35 +52,31 @@ std::vector<Assignment> parseAssignments(const TableOnChip& t,
 }
 
 void runEncode(const EncodeOptions& options) {
-  const TableOnChip t = openTable(options.table, *options.chip, options.variant);
+  const TableOnChip t = options.table.open();
   const std::vector<Assignment> assignments = parseAssignments(t, options.assignments);
-  std::optional<SchanAddress> address;
-  if (options.instance || options.entry || options.arrayIndex) {
-    address = schanAddress(t, options.instance, options.entry, options.arrayIndex);
-  }
+  const bool addressed = options.instance || options.entry || options.arrayIndex;
+  const EntryPlace place = addressed
+                               ? entryPlace(t, options.instance, options.entry, options.arrayIndex)
+                               : EntryPlace{0, 0, 0};
   // In the order given: where fields share bits, the later one wins.
   for (const Assignment& a : assignments) writeField(t, a.field, a.value);
-  const std::vector<U32> words = imageWords(t);
+  const Hardware::EntryImage image = Hardware::entryImage(*t.object, place.entry, place.arrayIndex);
+  // Where the instance asked for writes the entry (the instance is one of the object's).
+  const Hardware::InstanceAddress* where =
+      addressed ? &image.instances.at(place.instance) : nullptr;
 
   if (options.json) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const Assignment& a : assignments) {
       fields.push_back({{"name", a.field.field->name}, {"value", valueHex(a.value)}});
     }
-    nlohmann::ordered_json image = nlohmann::ordered_json::array();
-    for (U32 word : words) image.push_back(wordHex(word));
     nlohmann::ordered_json out = {{"table", t.table->name},
                                   {"chip", Hardware::chipTypeName(t.chip)},
                                   {"variant", t.variant},
                                   {"fields", fields},
-                                  {"image", image}};
-    if (address) {
-      out["address"] = {{"instance", address->instance},
-                        {"entry", address->entry},
-                        {"arrayIndex", address->arrayIndex},
-                        {"address", hex(address->address)},
-                        {"aux", address->aux},
-                        {"block", address->block}};
+                                  {"image", wordsJson(image.words)}};
+    if (where != nullptr) {
+      out["address"] = instanceJson(image, *where, {.entry = true, .arrayIndex = true});
     }
     std::cout << out.dump(2) << '\n';
     return;
@@ -92,35 +87,13 @@ void runEncode(const EncodeOptions& options) {
     std::cout << "  " << a.field.field->name << " = " << valueHex(a.value) << '\n';
   }
   std::cout << '\n';
-  TextTable table({{"WORD", TextTable::Align::right},
-                   {"BITS", TextTable::Align::left},
-                   {"VALUE", TextTable::Align::left}});
-  std::string image;
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    table.addRow({std::to_string(w), std::to_string(32 * w + 31) + ".." + std::to_string(32 * w),
-                  wordHex(words[w])});
-    image += (image.empty() ? "" : " ") + wordHex(words[w]);
-  }
-  table.print(std::cout);
-  std::cout << "\nimage (word 0 first): " << image << '\n';
-  if (address) {
-    std::vector<TextTable::Column> columns = {{"INSTANCE", TextTable::Align::right},
-                                              {"ENTRY", TextTable::Align::right}};
-    const bool arrayed = t.object->arrayElements() != 1;
-    if (arrayed) columns.push_back({"ARRAY INDEX", TextTable::Align::right});
-    for (const char* heading : {"ADDRESS", "AUX", "BLOCK"}) {
-      columns.push_back({heading, TextTable::Align::right});
-    }
-    TextTable where(columns);
-    std::vector<std::string> row = {std::to_string(address->instance),
-                                    std::to_string(address->entry)};
-    if (arrayed) row.push_back(std::to_string(address->arrayIndex));
-    row.push_back(hex(address->address));
-    row.push_back(std::to_string(address->aux));
-    row.push_back(std::to_string(address->block));
-    where.addRow(std::move(row));
+  printWords(std::cout, image.words);
+  std::cout << '\n';
+  printImageLine(std::cout, image.words);
+  if (where != nullptr) {
     std::cout << '\n';
-    where.print(std::cout);
+    printInstances(std::cout, image, {where, 1},
+                   {.entry = true, .arrayIndex = t.object->arrayElements() != 1});
   }
 }
 
@@ -129,12 +102,10 @@ void addEncodeCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "encode",
       "Build the entry image of field values, and with --instance or --entry its address");
-  sub->add_option("TABLE", options->table, "table or register name (see 'tables')")->required();
+  addTableOptions(*sub, options->table);
   sub->add_option("FIELD=VALUE", options->assignments,
                   "field (accessor or hardware name) = decimal or 0x hex value, applied in order; "
                   "other bits stay zero");
-  addChipOption(*sub, options->chip, "the chip")->required();
-  sub->add_option("--variant", options->variant, "table variant (default 0)")->type_name("N");
   sub->add_option("--instance", options->instance, "instance for the address (default 0)")
       ->type_name("I");
   sub->add_option("--entry", options->entry, "entry for the address (default 0)")->type_name("N");

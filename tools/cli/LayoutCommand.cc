@@ -10,14 +10,13 @@
 #include "BitMap.h"
 #include "Command.h"
 #include "TableLookup.h"
+#include "corvane/hardware/ValueTypeName.h"
 
 namespace Corvane::Cli {
 namespace {
 
 struct LayoutOptions {
-  std::string table;
-  std::optional<Hardware::ChipType> chip;
-  std::optional<std::string> variant;
+  TableOptions table;
   bool json = false;
 };
 
@@ -29,7 +28,7 @@ std::string bitRange(const PlacedField& f) {
 }
 
 void runLayout(const LayoutOptions& options) {
-  const TableOnChip t = openTable(options.table, *options.chip, options.variant);
+  const TableOnChip t = options.table.open();
   const AsicUtils::AsicBase& object = *t.object;
   const std::vector<PlacedField> fields = placedFields(t);
   const std::vector<const detail::Field*> absent = absentFields(t);
@@ -49,7 +48,7 @@ void runLayout(const LayoutOptions& options) {
                       {"name", f.name},
                       {"hwName", f.hwName},
                       {"id", f.id},
-                      {"type", typeName(f.type)},
+                      {"type", Hardware::valueTypeName(f.type)},
                       {"offset", fields[i].offset},
                       {"width", fields[i].width}});
     }
@@ -95,7 +94,7 @@ void runLayout(const LayoutOptions& options) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const detail::Field& f = *fields[i].field;
     table.addRow({std::string(1, fieldKey(i)), std::string(f.name), std::string(f.hwName),
-                  std::to_string(f.id), std::string(typeName(f.type)),
+                  std::to_string(f.id), std::string(Hardware::valueTypeName(f.type)),
                   std::to_string(fields[i].offset), std::to_string(fields[i].width),
                   bitRange(fields[i])});
   }
@@ -113,9 +112,7 @@ void addLayoutCommand(CLI::App& app) {
   auto options = std::make_shared<LayoutOptions>();
   CLI::App* sub = app.add_subcommand(
       "layout", "Show the fields of a table on a chip and draw the bit map of its entry");
-  sub->add_option("TABLE", options->table, "table or register name (see 'tables')")->required();
-  addChipOption(*sub, options->chip, "the chip")->required();
-  sub->add_option("--variant", options->variant, "table variant (default 0)")->type_name("N");
+  addTableOptions(*sub, options->table);
   addJsonFlag(*sub, options->json);
   sub->callback([options] { runLayout(*options); });
 }

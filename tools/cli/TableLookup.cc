@@ -267,22 +267,13 @@ Value readField(const TableOnChip& t, const PlacedField& f) {
   Value value{};
   const U16 words64 = f.field->type == detail::ValueType::Raw128   ? 2
                       : f.field->type == detail::ValueType::Raw256 ? 4
-                                                                  : 1;
+                                                                   : 1;
   for (U16 k = 0; k < words64; ++k) {
     const U64 part = t.object->stringField(name, k);
     value[2 * k] = static_cast<U32>(part);
     value[2 * k + 1] = static_cast<U32>(part >> 32);
   }
   return value;
-}
-
-std::vector<U32> imageWords(const TableOnChip& t) {
-  const AsicUtils::AsicBase& object = *t.object;
-  std::vector<U32> words(object.width());
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    words[w] = static_cast<U32>(Detail::extractBits(object.buf(), 32 * w, 32));
-  }
-  return words;
 }
 
 std::vector<U32> parseImage(const TableOnChip& t, const std::vector<std::string>& arguments) {
@@ -321,78 +312,46 @@ std::vector<U32> parseImage(const TableOnChip& t, const std::vector<std::string>
   return words;
 }
 
-void loadImage(const TableOnChip& t, const std::vector<U32>& words) {
+EntryPlace entryPlace(const TableOnChip& t, const std::optional<std::string>& instanceText,
+                      const std::optional<std::string>& entryText,
+                      const std::optional<std::string>& arrayIndexText) {
   const AsicUtils::AsicBase& object = *t.object;
-  if (4 * words.size() > object.len()) throw std::logic_error("image larger than the entry");
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    Detail::insertBits(object.buf(), 32 * w, 32, words[w]);
-  }
-}
-
-std::string wordHex(U32 word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", word);
-  return text;
-}
-
-SchanAddress schanAddress(const TableOnChip& t, const std::optional<std::string>& instanceText,
-                          const std::optional<std::string>& entryText,
-                          const std::optional<std::string>& arrayIndexText) {
-  const AsicUtils::AsicBase& object = *t.object;
-  SchanAddress a{};
-  a.instance =
-      static_cast<U32>(instanceText ? parseUnsigned(*instanceText, "instance", 0xffff) : 0);
-  a.entry = static_cast<U32>(entryText ? parseUnsigned(*entryText, "entry", 0xffffffff) : 0);
-  a.arrayIndex =
-      static_cast<U32>(arrayIndexText ? parseUnsigned(*arrayIndexText, "array index", 0xffff) : 0);
+  const U64 instance = instanceText ? parseUnsigned(*instanceText, "instance", 0xffff) : 0;
+  const U64 entry = entryText ? parseUnsigned(*entryText, "entry", 0xffffffff) : 0;
+  const U64 arrayIndex = arrayIndexText ? parseUnsigned(*arrayIndexText, "array index", 0xffff) : 0;
 
   // Only real instances: a register's extra identifier would give an address without a block.
   const U16 instances = object.instanceCount();
-  if (a.instance >= instances || !object.hasIdentifier(a.instance)) {
-    throw UsageError("instance " + std::to_string(a.instance) +
-                     " is out of range: " + t.describe() + " has " + plural(instances, "instance") +
-                     " " + rangeBelow(instances));
+  if (instance >= instances || !object.hasIdentifier(static_cast<U32>(instance))) {
+    throw UsageError("instance " + std::to_string(instance) + " is out of range: " + t.describe() +
+                     " has " + plural(instances, "instance") + " " + rangeBelow(instances));
   }
   if (object.isTable()) {
     const U32 entries = object.entries();
-    if (a.entry >= entries) {
-      throw UsageError("entry " + std::to_string(a.entry) + " is out of range: " + t.describe() +
+    if (entry >= entries) {
+      throw UsageError("entry " + std::to_string(entry) + " is out of range: " + t.describe() +
                        " has " + std::to_string(entries) +
                        (entries == 1 ? " entry " : " entries ") + rangeBelow(entries));
     }
-  } else if (a.entry != 0) {
-    throw UsageError("entry " + std::to_string(a.entry) + " is out of range: " +
+  } else if (entry != 0) {
+    throw UsageError("entry " + std::to_string(entry) + " is out of range: " +
                      std::string(t.table->name) + " is a register, its only entry is 0");
   }
   const U32 elements = object.arrayElements();
-  if (a.arrayIndex >= elements) {
-    throw UsageError("array index " + std::to_string(a.arrayIndex) +
+  if (arrayIndex >= elements) {
+    throw UsageError("array index " + std::to_string(arrayIndex) +
                      " is out of range: " + t.describe() + " has " +
                      plural(elements, "array element") + " " + rangeBelow(elements));
   }
-  if (!object.getSchanAddress(a.address, a.aux, a.block, static_cast<U16>(a.instance), a.entry,
-                              static_cast<U16>(a.arrayIndex))) {
-    throw std::logic_error("no S-channel address for " + t.describe());
-  }
-  return a;
+  return {static_cast<U16>(instance), static_cast<U32>(entry), static_cast<U16>(arrayIndex)};
 }
 
-std::string_view typeName(detail::ValueType type) {
-  switch (type) {
-    case detail::ValueType::U8:
-      return "U8";
-    case detail::ValueType::U16:
-      return "U16";
-    case detail::ValueType::U32:
-      return "U32";
-    case detail::ValueType::U64:
-      return "U64";
-    case detail::ValueType::Raw128:
-      return "Raw128";
-    case detail::ValueType::Raw256:
-      return "Raw256";
-  }
-  return "?";
+TableOnChip TableOptions::open() const { return openTable(table, *chip, variant); }
+
+void addTableOptions(CLI::App& sub, TableOptions& options) {
+  sub.add_option("TABLE", options.table, "table or register name (see 'tables')")->required();
+  addChipOption(sub, options.chip, "the chip")->required();
+  sub.add_option("--variant", options.variant, "table variant (default 0)")->type_name("N");
 }
 
 }  // namespace Corvane::Cli

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Command.h"
 #include "corvane/hardware/AsicBase.h"
 #include "corvane/hardware/TableCatalogue.h"
 #include "corvane/hardware/TableFrame.h"
@@ -87,32 +88,32 @@ void writeField(const TableOnChip& t, const PlacedField& f, const Value& value);
 // Reads a field from the object's entry image through stringField.
 Value readField(const TableOnChip& t, const PlacedField& f);
 
-// The entry image: `width` 32-bit words of the object's buffer, word 0 holding bits 0..31.
-std::vector<U32> imageWords(const TableOnChip& t);
 // Parses an image given as hexadecimal words, word 0 first, one per argument or several in one
 // argument separated by blanks, commas or colons; each word is 1 to 8 hex digits with an optional
 // 0x prefix. The number of words must be the entry width. Throws UsageError otherwise.
 std::vector<U32> parseImage(const TableOnChip& t, const std::vector<std::string>& arguments);
-// Stores words into the object's entry image.
-void loadImage(const TableOnChip& t, const std::vector<U32>& words);
-// "0x0000abcd"
-std::string wordHex(U32 word);
-
-// The S-channel address of an entry, after checking instance, entry and array index against the
-// object's instance count, entry count and array elements.
-struct SchanAddress {
-  U32 instance;
+// An entry of the object: instance, table entry and array element, each checked against the
+// object's instance count, entry count and array elements (text as given on the command line; 0
+// when absent). Throws UsageError otherwise.
+struct EntryPlace {
+  U16 instance;
   U32 entry;
-  U32 arrayIndex;
-  U32 address;
-  U32 aux;
-  U32 block;
+  U16 arrayIndex;
 };
-SchanAddress schanAddress(const TableOnChip& t, const std::optional<std::string>& instanceText,
-                          const std::optional<std::string>& entryText,
-                          const std::optional<std::string>& arrayIndexText);
+EntryPlace entryPlace(const TableOnChip& t, const std::optional<std::string>& instanceText,
+                      const std::optional<std::string>& entryText,
+                      const std::optional<std::string>& arrayIndexText);
 
-// The name of a value type ("U8" ... "Raw256").
-std::string_view typeName(detail::ValueType type);
+// TABLE, --chip and --variant, as the commands on one table (layout, encode, decode) take them.
+struct TableOptions {
+  std::string table;
+  std::optional<Hardware::ChipType> chip;
+  std::optional<std::string> variant;
+
+  // The table on the chip in the variant; see openTable.
+  TableOnChip open() const;
+};
+// Adds the TABLE argument (required), --chip (required) and --variant.
+void addTableOptions(CLI::App& sub, TableOptions& options);
 
 }  // namespace Corvane::Cli

@@ -34,7 +34,7 @@ std::string kindName(const detail::Table& t) { return t.isTable ? "table" : "reg
 
 // The layouts of one chip (every variant), or of every chip.
 std::vector<const detail::Layout*> layoutsOn(const detail::Table& t,
-                                            std::optional<Hardware::ChipType> chip) {
+                                             std::optional<Hardware::ChipType> chip) {
   std::vector<const detail::Layout*> layouts;
   for (U16 i = 0; i < t.layoutCount; ++i) {
     if (!chip || Hardware::chipInMask(*chip, t.layouts[i].chips)) layouts.push_back(&t.layouts[i]);

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-
-#include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/platform/testing/CountingOperatorNew.h"
-
+#include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 
 namespace {
 

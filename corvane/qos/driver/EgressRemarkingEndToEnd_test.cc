@@ -1,6 +1,7 @@
-// Egress remarking end to end on every set-A chip: the driver's code for each of the 98 valid keys
-// placed at its offset in the EtppAInitialNwkQosSelect and EtppAInitialNwkQosSelectPlus1 images
-// with the field setters, then the finished images and the registers' addresses per instance.
+// Egress remarking end to end on every set-A chip, through the library's finished program: the
+// driver's code for each of the 98 valid keys at its offset in the EtppAInitialNwkQosSelect and
+// EtppAInitialNwkQosSelectPlus1 vectors, the registers' finished images and their addresses per
+// instance.
 //
 // Built twice: with the feature toggle at its default (on), and, with CORVANE_TOGGLE_OFF defined,
 // as its own program that runs with a toggle file turning it off (the toggle is read once per
@@ -8,17 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
-#include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/qos/driver/QosEgressRemarkingDriver.h"
+#include "corvane/qos/driver/EgressRemarkingProgram.h"
 #include "corvane/qos/driver/QosToggles.h"
 
 namespace {
 
 using namespace Corvane;
 using Hardware::ChipType;
+using Hardware::InstanceAddress;
 
 #ifdef CORVANE_TOGGLE_OFF
 constexpr bool kToggleOn = false;
@@ -26,55 +28,8 @@ constexpr bool kToggleOn = false;
 constexpr bool kToggleOn = true;
 #endif
 
-constexpr QosVarType kVarTypes[] = {qosVarTypePcpDei,   qosVarTypeIpv4Tos,  qosVarTypeIpv6Tc,
-                                    qosVarTypeMplsTc,   qosVarTypeBierDscp, qosVarTypeIpv4TosEcn,
-                                    qosVarTypeIpv6TcEcn};
-
-std::vector<InitialNwkQosSelectKey> validKeys() {
-  std::vector<InitialNwkQosSelectKey> keys;
-  for (QosVarType fwd : kVarTypes) {
-    for (QosVarType plus1 : kVarTypes) {
-      for (IngressNwkQosValid v : {ingressNwkQosInvalid, ingressNwkQosValid}) {
-        keys.emplace_back(fwd, plus1, v);
-      }
-    }
-  }
-  return keys;
-}
-
-// Places a 2-bit code at a bit offset of a vector whose entry there is still zero.
-void place(Raw256& vector, unsigned offset, unsigned code) {
-  vector.words[offset / 32] |= code << (offset % 32);
-}
-
 unsigned entryAt(const Raw256& vector, unsigned offset) {
   return (vector.words[offset / 32] >> (offset % 32)) & 3u;
-}
-
-struct Images {
-  Raw256 select;
-  Raw256 selectPlus1;
-};
-
-// What a host does: ask the driver of the chip's revision for every key's code and offset, place
-// the codes, and store each vector with its field setter.
-Images fill(ChipType chip, bool namedFwdPlus1RewriteMode, U8 (&selectImage)[32],
-            U8 (&plus1Image)[32]) {
-  const QosEgressRemarkingDriver::Ptr driver =
-      QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(Hardware::Sand::FapRevMajor(2));
-  Raw256 select{}, plus1{};
-  for (const InitialNwkQosSelectKey& key : validKeys()) {
-    place(select, driver->initialNwkQosSelectOffset(key),
-          driver->hwInitialNwkQosSelectValue(driver->initialNwkQosSelect(key)));
-    place(plus1, driver->initialNwkQosSelectPlus1Offset(key),
-          driver->hwInitialNwkQosSelectValue(
-              driver->initialNwkQosSelectPlus1(key, namedFwdPlus1RewriteMode)));
-  }
-  Hardware::EtppAInitialNwkQosSelect selectReg(chip, selectImage, 32, false, 0);
-  Hardware::EtppAInitialNwkQosSelectPlus1 plus1Reg(chip, plus1Image, 32, false, 0);
-  selectReg.initialNwkQosSelectIs(select);
-  plus1Reg.initialNwkQosSelectPlus1Is(plus1);
-  return {selectReg.initialNwkQosSelect(), plus1Reg.initialNwkQosSelectPlus1()};
 }
 
 const std::vector<ChipType> kSetA = {Hardware::BCM88690_B0, Hardware::BCM88800_A0,
@@ -83,6 +38,9 @@ const std::vector<ChipType> kSetA = {Hardware::BCM88690_B0, Hardware::BCM88800_A
 
 TEST(EgressRemarkingEndToEndTest, TheToggleIsTheOneThisProcessWasStartedWith) {
   EXPECT_EQ(toggleMplsExpNwkQosNormalizationOnIngressEnabled(), kToggleOn);
+  EXPECT_EQ(
+      egressRemarkingProgram(Hardware::BCM88690_B0, false).mplsExpNwkQosNormalizationOnIngress,
+      kToggleOn);
 }
 
 TEST(EgressRemarkingEndToEndTest, FinishedImagesOnEverySetAChip) {
@@ -105,43 +63,81 @@ TEST(EgressRemarkingEndToEndTest, FinishedImagesOnEverySetAChip) {
   for (ChipType chip : kSetA) {
     for (bool named : {true, false}) {
       SCOPED_TRACE(testing::Message() << chip << (named ? " named" : " unnamed"));
-      U8 selectImage[32] = {};
-      U8 plus1Image[32] = {};
-      const Images images = fill(chip, named, selectImage, plus1Image);
-      EXPECT_EQ(images.select.words, select);
-      EXPECT_EQ(images.selectPlus1.words, named ? plus1Named : plus1Unnamed);
+      const EgressRemarkingProgram program = egressRemarkingProgram(chip, named);
+      EXPECT_EQ(program.chip, chip);
+      EXPECT_EQ(program.namedFwdPlus1RewriteMode, named);
+      const SelectRegisterImage& fwd = program.registers[0];
+      const SelectRegisterImage& plus1 = program.registers[1];
+      EXPECT_EQ(fwd.name, "EtppAInitialNwkQosSelect");
+      EXPECT_EQ(fwd.field, "initialNwkQosSelect");
+      EXPECT_EQ(plus1.name, "EtppAInitialNwkQosSelectPlus1");
+      EXPECT_EQ(plus1.field, "initialNwkQosSelectPlus1");
+      EXPECT_EQ(fwd.vector.words, select);
+      EXPECT_EQ(plus1.vector.words, named ? plus1Named : plus1Unnamed);
+      // The vector field spans the whole register: the images are the vectors.
+      EXPECT_EQ(fwd.image.words, std::vector<U32>(select.begin(), select.end()));
+      EXPECT_EQ(plus1.image.words,
+                std::vector<U32>(plus1.vector.words.begin(), plus1.vector.words.end()));
 
       // Chosen entries, read back at their offsets.
       const unsigned mpls = kToggleOn ? 0 : 1;
-      EXPECT_EQ(entryAt(images.select, 144), 0u);    // (Ipv4Tos, PcpDei, valid)
-      EXPECT_EQ(entryAt(images.select, 178), mpls);  // (MplsTc, Ipv4Tos, valid)
-      EXPECT_EQ(entryAt(images.select, 196), mpls);  // (BierDscp, Ipv6Tc, valid)
-      EXPECT_EQ(entryAt(images.select, 236), 0u);    // (Ipv6TcEcn, Ipv6TcEcn, valid)
-      EXPECT_EQ(entryAt(images.select, 140), 3u);    // (PcpDei, Ipv6TcEcn, valid)
-      EXPECT_EQ(entryAt(images.select, 54), 3u);     // (MplsTc, MplsTc, invalid)
-      EXPECT_EQ(entryAt(images.selectPlus1, 228), named ? 3u : 0u);  // (Ipv6TcEcn, Ipv6Tc, valid)
-      EXPECT_EQ(entryAt(images.selectPlus1, 166), 2u);               // (Ipv6Tc, MplsTc, valid)
-      EXPECT_EQ(entryAt(images.selectPlus1, 0), 3u);                 // the default key
-
-      // The entry images hold the vectors byte for byte (bit i in byte i / 8).
-      for (unsigned bit = 0; bit < 256; bit += 2) {
-        ASSERT_EQ((selectImage[bit / 8] >> (bit % 8)) & 3u, entryAt(images.select, bit)) << bit;
-        ASSERT_EQ((plus1Image[bit / 8] >> (bit % 8)) & 3u, entryAt(images.selectPlus1, bit)) << bit;
-      }
+      EXPECT_EQ(entryAt(fwd.vector, 144), 0u);                 // (Ipv4Tos, PcpDei, valid)
+      EXPECT_EQ(entryAt(fwd.vector, 178), mpls);               // (MplsTc, Ipv4Tos, valid)
+      EXPECT_EQ(entryAt(fwd.vector, 196), mpls);               // (BierDscp, Ipv6Tc, valid)
+      EXPECT_EQ(entryAt(fwd.vector, 236), 0u);                 // (Ipv6TcEcn, Ipv6TcEcn, valid)
+      EXPECT_EQ(entryAt(fwd.vector, 140), 3u);                 // (PcpDei, Ipv6TcEcn, valid)
+      EXPECT_EQ(entryAt(fwd.vector, 54), 3u);                  // (MplsTc, MplsTc, invalid)
+      EXPECT_EQ(entryAt(plus1.vector, 228), named ? 3u : 0u);  // (Ipv6TcEcn, Ipv6Tc, valid)
+      EXPECT_EQ(entryAt(plus1.vector, 166), 2u);               // (Ipv6Tc, MplsTc, valid)
+      EXPECT_EQ(entryAt(plus1.vector, 0), 3u);                 // the default key
     }
   }
 }
 
+TEST(EgressRemarkingEndToEndTest, EveryValidKeyByIndexWithItsPlaceInTheImages) {
+  const EgressRemarkingProgram program = egressRemarkingProgram(Hardware::BCM88850_A0, true);
+  ASSERT_EQ(program.keys.size(), 98u);
+  for (std::size_t i = 0; i < program.keys.size(); ++i) {
+    const EgressRemarkingKey& k = program.keys[i];
+    SCOPED_TRACE(testing::Message() << "key " << i << " index " << unsigned{k.index});
+    ASSERT_LT(k.key.fwdLyrQosVarType(), qosVarTypeCount);
+    ASSERT_LT(k.key.fwdPlus1LyrQosVarType(), qosVarTypeCount);
+    if (i != 0) {
+      ASSERT_GT(k.index, program.keys[i - 1].index);
+    }
+    EXPECT_EQ(k.fwd.offset, 2u * k.index);
+    EXPECT_EQ(k.fwdPlus1.offset, 2u * k.index);
+    EXPECT_EQ(k.fwd.code, static_cast<unsigned>(k.fwd.selection));
+    EXPECT_EQ(k.fwdPlus1.code, static_cast<unsigned>(k.fwdPlus1.selection));
+    EXPECT_EQ(entryAt(program.registers[0].vector, k.fwd.offset), k.fwd.code);
+    EXPECT_EQ(entryAt(program.registers[1].vector, k.fwdPlus1.offset), k.fwdPlus1.code);
+  }
+  // Rows typed from the driver's rules.
+  const InitialNwkQosSelectPlacement tcNwkQos3{initialNwkQosSelectTcNwkQos, 3, 0};
+  EXPECT_EQ(program.keys.front(),
+            (EgressRemarkingKey{{}, 0, tcNwkQos3, tcNwkQos3}));  // the default key
+  const InitialNwkQosSelect mpls =
+      kToggleOn ? initialNwkQosSelectIngressNwkQos : initialNwkQosSelectFwdLyrQos;
+  const auto mplsRow = std::find_if(program.keys.begin(), program.keys.end(),
+                                    [](const EgressRemarkingKey& k) { return k.index == 89; });
+  ASSERT_NE(mplsRow, program.keys.end());
+  EXPECT_EQ(*mplsRow, (EgressRemarkingKey{{qosVarTypeMplsTc, qosVarTypeIpv4Tos, ingressNwkQosValid},
+                                          89,
+                                          {mpls, static_cast<U8>(kToggleOn ? 0 : 1), 178},
+                                          {initialNwkQosSelectTcNwkQos, 3, 178}}));
+  EXPECT_EQ(program.keys.back(),
+            (EgressRemarkingKey{{qosVarTypeIpv6TcEcn, qosVarTypeIpv6TcEcn, ingressNwkQosValid},
+                                118,
+                                {initialNwkQosSelectIngressNwkQos, 0, 236},
+                                {initialNwkQosSelectTcNwkQos, 3, 236}}));
+}
+
 TEST(EgressRemarkingEndToEndTest, RegisterAddressesOfEveryInstance) {
-  struct Instance {
-    U32 aux;
-    U32 block;
-  };
   struct Case {
     ChipType chip;
     U32 select;
     U32 plus1;
-    std::vector<Instance> instances;
+    std::vector<std::array<U32, 2>> auxAndBlock;  // per instance
   };
   const Case cases[] = {
       {Hardware::BCM88690_B0, 0x945, 0x94d, {{26, 2}, {8, 10}}},
@@ -153,23 +149,20 @@ TEST(EgressRemarkingEndToEndTest, RegisterAddressesOfEveryInstance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.chip);
-    // Both registers reached by name, as a host that knows only the table name does.
-    const auto select = Hardware::stringObj("EtppAInitialNwkQosSelect", c.chip, 0);
-    const auto plus1 = Hardware::stringObj("EtppAInitialNwkQosSelectPlus1", c.chip, 0);
-    ASSERT_EQ(select->instanceCount(), c.instances.size());
-    ASSERT_EQ(plus1->instanceCount(), c.instances.size());
-    for (U16 id = 0; id < c.instances.size(); ++id) {
-      U32 address = 0, aux = 0, block = 0;
-      ASSERT_TRUE(select->getSchanAddress(address, aux, block, id, 0, 0));
-      EXPECT_EQ(address, c.select);
-      EXPECT_EQ(aux, c.instances[id].aux);
-      EXPECT_EQ(block, c.instances[id].block);
-      ASSERT_TRUE(plus1->getSchanAddress(address, aux, block, id, 0, 0));
-      EXPECT_EQ(address, c.plus1);
-      EXPECT_EQ(aux, c.instances[id].aux);
-      EXPECT_EQ(block, c.instances[id].block);
+    std::vector<InstanceAddress> select, plus1;
+    for (U16 i = 0; i < c.auxAndBlock.size(); ++i) {
+      select.push_back({i, c.select, c.auxAndBlock[i][0], c.auxAndBlock[i][1]});
+      plus1.push_back({i, c.plus1, c.auxAndBlock[i][0], c.auxAndBlock[i][1]});
     }
+    const EgressRemarkingProgram program = egressRemarkingProgram(c.chip, false);
+    EXPECT_EQ(program.registers[0].image.instances, select);
+    EXPECT_EQ(program.registers[1].image.instances, plus1);
   }
+}
+
+TEST(EgressRemarkingEndToEndDeathTest, AChipWithoutTheSelectRegistersStops) {
+  EXPECT_DEATH(egressRemarkingProgram(Hardware::BCM88870_A0, false),
+               " chipType: BCM88870_A0 variant: 0 not in metainfo for EtppAInitialNwkQosSelect!");
 }
 
 }  // namespace

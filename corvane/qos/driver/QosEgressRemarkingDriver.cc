@@ -1,7 +1,8 @@
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 
+#include <cstddef>
+#include <iterator>
 #include <map>
-#include <new>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -16,74 +17,66 @@ namespace {
 
 constexpr std::string_view kSource = "Corvane/QosEgressRemarkingDriver";
 
-// Signatures named in the assertions.
-constexpr std::string_view kBaseIndex =
-    "virtual U8 Corvane::QosEgressRemarkingDriver::initialNwkQosSelectIndex(const "
-    "Corvane::InitialNwkQosSelectKey&) const";
-constexpr std::string_view kBasePlus1Index =
-    "virtual U8 Corvane::QosEgressRemarkingDriver::initialNwkQosSelectPlus1Index(const "
-    "Corvane::InitialNwkQosSelectKey&) const";
-constexpr std::string_view kBaseHwValue =
-    "virtual U8 Corvane::QosEgressRemarkingDriver::hwInitialNwkQosSelectValue("
-    "Corvane::InitialNwkQosSelect) const";
-constexpr std::string_view kBaseSelect =
-    "virtual Corvane::InitialNwkQosSelect "
-    "Corvane::QosEgressRemarkingDriver::initialNwkQosSelect(const "
-    "Corvane::InitialNwkQosSelectKey&) const";
-constexpr std::string_view kBaseSelectPlus1 =
-    "virtual Corvane::InitialNwkQosSelect "
-    "Corvane::QosEgressRemarkingDriver::initialNwkQosSelectPlus1(const "
-    "Corvane::InitialNwkQosSelectKey&, bool) const";
-constexpr std::string_view kBaseOffset =
-    "virtual U8 Corvane::QosEgressRemarkingDriver::initialNwkQosSelectOffset(const "
-    "Corvane::InitialNwkQosSelectKey&) const";
-constexpr std::string_view kBasePlus1Offset =
-    "virtual U8 Corvane::QosEgressRemarkingDriver::initialNwkQosSelectPlus1Offset(const "
-    "Corvane::InitialNwkQosSelectKey&) const";
-constexpr std::string_view kBaseVector =
-    "virtual Raw128 Corvane::QosEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const "
-    "Raw128&, U8, U8) const";
+// The operations named in the assertions, in slot order, with the parts of their signature texts.
+enum class Op : U8 { Index, Plus1Index, HwValue, Select, SelectPlus1, Offset, Plus1Offset, Vector };
 
-constexpr std::string_view kIndex =
-    "virtual U8 Corvane::CorvaneEgressRemarkingDriver::initialNwkQosSelectIndex(const "
-    "Corvane::InitialNwkQosSelectKey&) const";
-constexpr std::string_view kHwValue =
-    "virtual U8 Corvane::CorvaneEgressRemarkingDriver::hwInitialNwkQosSelectValue("
-    "Corvane::InitialNwkQosSelect) const";
-constexpr std::string_view kSelect =
-    "virtual Corvane::InitialNwkQosSelect "
-    "Corvane::CorvaneEgressRemarkingDriver::initialNwkQosSelect(const "
-    "Corvane::InitialNwkQosSelectKey&) const";
-constexpr std::string_view kSelectPlus1 =
-    "virtual Corvane::InitialNwkQosSelect "
-    "Corvane::CorvaneEgressRemarkingDriver::initialNwkQosSelectPlus1(const "
-    "Corvane::InitialNwkQosSelectKey&, bool) const";
-constexpr std::string_view kVector =
-    "virtual Raw128 Corvane::CorvaneEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector("
-    "const Raw128&, U8, U8) const";
+struct OpText {
+  std::string_view result;
+  std::string_view name;
+  std::string_view parameters;
+};
+
+constexpr std::string_view kKey = "const Corvane::InitialNwkQosSelectKey&";
+constexpr std::string_view kSelection = "Corvane::InitialNwkQosSelect";
+
+// In the order of Op.
+constexpr OpText kOpTexts[] = {
+    {"U8", "initialNwkQosSelectIndex", kKey},
+    {"U8", "initialNwkQosSelectPlus1Index", kKey},
+    {"U8", "hwInitialNwkQosSelectValue", kSelection},
+    {kSelection, "initialNwkQosSelect", kKey},
+    {kSelection, "initialNwkQosSelectPlus1", "const Corvane::InitialNwkQosSelectKey&, bool"},
+    {"U8", "initialNwkQosSelectOffset", kKey},
+    {"U8", "initialNwkQosSelectPlus1Offset", kKey},
+    {"Raw128", "updatedEtppACfgMapFwdLayerTypeVector", "const Raw128&, U8, U8"},
+};
+static_assert(std::size(kOpTexts) == static_cast<std::size_t>(Op::Vector) + 1);
+
+constexpr std::string_view kInterface = "QosEgressRemarkingDriver";
+constexpr std::string_view kImplementation = "CorvaneEgressRemarkingDriver";
+
+// "virtual U8 Corvane::CorvaneEgressRemarkingDriver::initialNwkQosSelectIndex(const
+// Corvane::InitialNwkQosSelectKey&) const": composed only when an assertion fails.
+std::string signature(std::string_view cls, Op op) {
+  const OpText& t = kOpTexts[static_cast<std::size_t>(op)];
+  std::string text = "virtual ";
+  text.append(t.result).append(" Corvane::").append(cls).append("::").append(t.name);
+  text.append("(").append(t.parameters).append(") const");
+  return text;
+}
+
 constexpr std::string_view kFactory =
     "static Corvane::QosEgressRemarkingDriver::Ptr "
     "Corvane::QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory("
     "Hardware::Sand::FapRevMajor)";
 
-[[noreturn, gnu::cold]] void notImplemented(std::string_view signature, unsigned line) {
-  Quor::assertionFailed("!\"Not implemented.\"", kSource, line, signature);
+[[noreturn, gnu::cold]] void notImplemented(Op op, unsigned line) {
+  Quor::assertionFailed("!\"Not implemented.\"", kSource, line, signature(kInterface, op));
 }
 
-[[noreturn, gnu::cold]] void unhandled(std::string_view message, std::string_view signature,
-                                       unsigned line) {
-  Quor::assertionFailed("0", kSource, line, signature, message);
+[[noreturn, gnu::cold]] void unhandled(std::string_view message, Op op, unsigned line) {
+  Quor::assertionFailed("0", kSource, line, signature(kImplementation, op), message);
 }
 
 // The precondition of initialNwkQosSelect and initialNwkQosSelectPlus1: no key field may be its
 // enumeration's count member. Values beyond the count are reported by the operations themselves.
-void checkSelectKey(const InitialNwkQosSelectKey& key, std::string_view signature, unsigned line) {
+void checkSelectKey(const InitialNwkQosSelectKey& key, Op op, unsigned line) {
   if (key.fwdLyrQosVarType() == qosVarTypeCount || key.fwdPlus1LyrQosVarType() == qosVarTypeCount ||
       key.ingressNwkQosValid() == ingressNwkQosValidCount) [[unlikely]] {
     Quor::assertionFailed(
         "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
         "qosVarTypeCount() ) && ( ingNwkQosValid != ingressNwkQosValidCount() )",
-        kSource, line, signature);
+        kSource, line, signature(kImplementation, op));
   }
 }
 
@@ -98,7 +91,7 @@ U8 selectIndex(const InitialNwkQosSelectKey& key) {
     Quor::assertionFailed(
         "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
         "qosVarTypeCount() ) && ( ingressNwkQosValid != ingressNwkQosValidCount() )",
-        kSource, __LINE__, kIndex);
+        kSource, __LINE__, signature(kImplementation, Op::Index));
   }
   return static_cast<U8>(v << CorvaneEgressRemarkingDriver::ingressNwkQosValidShiftBits |
                          f << CorvaneEgressRemarkingDriver::initialNwkQosSelectShiftBits | p);
@@ -147,17 +140,6 @@ AllocationTracker QosEgressRemarkingDriver::memAllocationTracker_;
 
 QosEgressRemarkingDriver::~QosEgressRemarkingDriver() = default;
 
-void* QosEgressRemarkingDriver::operator new(std::size_t size) {
-  void* memory = ::operator new(size);
-  memAllocationTracker_.allocated(size);
-  return memory;
-}
-
-void QosEgressRemarkingDriver::operator delete(void* memory, std::size_t size) noexcept {
-  memAllocationTracker_.released(size);
-  ::operator delete(memory);
-}
-
 const Quor::TypeInfo& QosEgressRemarkingDriver::typeData() const {
   static const Quor::TypeInfo& type =
       Quor::ModuleRegistry::instance().type("Corvane::QosEgressRemarkingDriver");
@@ -165,37 +147,37 @@ const Quor::TypeInfo& QosEgressRemarkingDriver::typeData() const {
 }
 
 U8 QosEgressRemarkingDriver::initialNwkQosSelectIndex(const InitialNwkQosSelectKey&) const {
-  notImplemented(kBaseIndex, __LINE__);
+  notImplemented(Op::Index, __LINE__);
 }
 
 U8 QosEgressRemarkingDriver::initialNwkQosSelectPlus1Index(const InitialNwkQosSelectKey&) const {
-  notImplemented(kBasePlus1Index, __LINE__);
+  notImplemented(Op::Plus1Index, __LINE__);
 }
 
 U8 QosEgressRemarkingDriver::hwInitialNwkQosSelectValue(InitialNwkQosSelect) const {
-  notImplemented(kBaseHwValue, __LINE__);
+  notImplemented(Op::HwValue, __LINE__);
 }
 
 InitialNwkQosSelect QosEgressRemarkingDriver::initialNwkQosSelect(
     const InitialNwkQosSelectKey&) const {
-  notImplemented(kBaseSelect, __LINE__);
+  notImplemented(Op::Select, __LINE__);
 }
 
 InitialNwkQosSelect QosEgressRemarkingDriver::initialNwkQosSelectPlus1(
     const InitialNwkQosSelectKey&, bool) const {
-  notImplemented(kBaseSelectPlus1, __LINE__);
+  notImplemented(Op::SelectPlus1, __LINE__);
 }
 
 U8 QosEgressRemarkingDriver::initialNwkQosSelectOffset(const InitialNwkQosSelectKey&) const {
-  notImplemented(kBaseOffset, __LINE__);
+  notImplemented(Op::Offset, __LINE__);
 }
 
 U8 QosEgressRemarkingDriver::initialNwkQosSelectPlus1Offset(const InitialNwkQosSelectKey&) const {
-  notImplemented(kBasePlus1Offset, __LINE__);
+  notImplemented(Op::Plus1Offset, __LINE__);
 }
 
 Raw128 QosEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const Raw128&, U8, U8) const {
-  notImplemented(kBaseVector, __LINE__);
+  notImplemented(Op::Vector, __LINE__);
 }
 
 QosEgressRemarkingDriver::Ptr QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(
@@ -219,17 +201,6 @@ QosEgressRemarkingDriver::Ptr QosEgressRemarkingDriver::qosEgressRemarkingDriver
 AllocationTracker CorvaneEgressRemarkingDriver::memAllocationTracker_;
 
 CorvaneEgressRemarkingDriver::~CorvaneEgressRemarkingDriver() = default;
-
-void* CorvaneEgressRemarkingDriver::operator new(std::size_t size) {
-  void* memory = ::operator new(size);
-  memAllocationTracker_.allocated(size);
-  return memory;
-}
-
-void CorvaneEgressRemarkingDriver::operator delete(void* memory, std::size_t size) noexcept {
-  memAllocationTracker_.released(size);
-  ::operator delete(memory);
-}
 
 const Quor::TypeInfo& CorvaneEgressRemarkingDriver::typeData() const {
   static const Quor::TypeInfo& type =
@@ -269,20 +240,20 @@ U8 CorvaneEgressRemarkingDriver::hwInitialNwkQosSelectValue(
     case initialNwkQosSelectTcNwkQos:
       return 3;
     default:
-      unhandled("Unhandled initialNwkQosSelect", kHwValue, __LINE__);
+      unhandled("Unhandled initialNwkQosSelect", Op::HwValue, __LINE__);
   }
 }
 
 InitialNwkQosSelect CorvaneEgressRemarkingDriver::initialNwkQosSelect(
     const InitialNwkQosSelectKey& initialNwkQosSelectKey) const {
-  checkSelectKey(initialNwkQosSelectKey, kSelect, __LINE__);
+  checkSelectKey(initialNwkQosSelectKey, Op::Select, __LINE__);
   switch (initialNwkQosSelectKey.ingressNwkQosValid()) {
     case ingressNwkQosInvalid:
       return initialNwkQosSelectTcNwkQos;
     case ingressNwkQosValid:
       break;
     default:
-      unhandled("Unhandled ingNwkQosValid ", kSelect, __LINE__);
+      unhandled("Unhandled ingNwkQosValid ", Op::Select, __LINE__);
   }
   switch (initialNwkQosSelectKey.fwdLyrQosVarType()) {
     case qosVarTypePcpDei:
@@ -297,21 +268,21 @@ InitialNwkQosSelect CorvaneEgressRemarkingDriver::initialNwkQosSelect(
       return toggleMplsExpNwkQosNormalizationOnIngressEnabled() ? initialNwkQosSelectIngressNwkQos
                                                                 : initialNwkQosSelectFwdLyrQos;
     default:
-      unhandled("Unhandled fwdLyrQosVarType", kSelect, __LINE__);
+      unhandled("Unhandled fwdLyrQosVarType", Op::Select, __LINE__);
   }
 }
 
 InitialNwkQosSelect CorvaneEgressRemarkingDriver::initialNwkQosSelectPlus1(
     const InitialNwkQosSelectKey& initialNwkQosSelectPlus1Key,
     bool namedFwdPlus1RewriteMode) const {
-  checkSelectKey(initialNwkQosSelectPlus1Key, kSelectPlus1, __LINE__);
+  checkSelectKey(initialNwkQosSelectPlus1Key, Op::SelectPlus1, __LINE__);
   switch (initialNwkQosSelectPlus1Key.ingressNwkQosValid()) {
     case ingressNwkQosInvalid:
       return initialNwkQosSelectTcNwkQos;
     case ingressNwkQosValid:
       break;
     default:
-      unhandled("Unhandled ingNwkQosValid", kSelectPlus1, __LINE__);
+      unhandled("Unhandled ingNwkQosValid", Op::SelectPlus1, __LINE__);
   }
   switch (initialNwkQosSelectPlus1Key.fwdPlus1LyrQosVarType()) {
     case qosVarTypePcpDei:
@@ -325,7 +296,7 @@ InitialNwkQosSelect CorvaneEgressRemarkingDriver::initialNwkQosSelectPlus1(
       return namedFwdPlus1RewriteMode ? initialNwkQosSelectTcNwkQos
                                       : initialNwkQosSelectIngressNwkQos;
     default:
-      unhandled("Unhandled fwdPlus1LyrQosVarType", kSelectPlus1, __LINE__);
+      unhandled("Unhandled fwdPlus1LyrQosVarType", Op::SelectPlus1, __LINE__);
   }
 }
 
@@ -335,7 +306,8 @@ Raw128 CorvaneEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const 
   // The vector field holds 32 layer types; a larger one would write past the field (and, from
   // 43 on, past the 128-bit value).
   if (layerType >= 32) [[unlikely]]
-    Quor::assertionFailed("layerType < 32", kSource, __LINE__, kVector);
+    Quor::assertionFailed("layerType < 32", kSource, __LINE__,
+                          signature(kImplementation, Op::Vector));
   // Codes are 3 bits wide; only those bits are placed, whatever the caller passes.
   const U64 c = code & 0x7u;
   Raw128 result = vector;

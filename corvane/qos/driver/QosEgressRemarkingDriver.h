@@ -31,22 +31,23 @@
 // Threads: operations are reentrant. The factory's cache has no lock: call the factory from one
 // thread at a time.
 
-#include <cstddef>
+#include <string_view>
 
 #include "corvane/platform/Export.h"
 #include "corvane/platform/HostTypes.h"
 #include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/Node.h"
+#include "corvane/platform/TrackedAllocation.h"
 #include "corvane/platform/Types.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
-#include "corvane/qos/types/SetEntity.h"
 
 namespace Corvane {
 
 inline constexpr std::string_view kQosEgressRemarkingDriverModule =
     "Corvane/QosEgressRemarkingDriver";
 
-class CORVANE_API QosEgressRemarkingDriver : public Pelago::Node {
+class CORVANE_API QosEgressRemarkingDriver : public Pelago::Node,
+                                             public TrackedAllocation<QosEgressRemarkingDriver> {
  public:
   using Ptr = Pelago::Ptr<QosEgressRemarkingDriver>;
 
@@ -82,14 +83,13 @@ class CORVANE_API QosEgressRemarkingDriver : public Pelago::Node {
   virtual Raw128 updatedEtppACfgMapFwdLayerTypeVector(const Raw128& vector, U8 layerType,
                                                       U8 code) const;
 
-  // Allocation counted in memAllocationTracker_. Drivers are made one at a time.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* memory, std::size_t size) noexcept;
-  static void* operator new[](std::size_t) = delete;
+  // Allocations and releases of this class (TrackedAllocation.h).
   static AllocationTracker memAllocationTracker_;
 };
 
-class CORVANE_API CorvaneEgressRemarkingDriver final : public QosEgressRemarkingDriver {
+class CORVANE_API CorvaneEgressRemarkingDriver final
+    : public QosEgressRemarkingDriver,
+      public TrackedAllocation<CorvaneEgressRemarkingDriver> {
  public:
   using Ptr = Pelago::Ptr<CorvaneEgressRemarkingDriver>;
 
@@ -119,10 +119,9 @@ class CORVANE_API CorvaneEgressRemarkingDriver final : public QosEgressRemarking
   Raw128 updatedEtppACfgMapFwdLayerTypeVector(const Raw128& vector, U8 layerType,
                                               U8 code) const override;
 
-  static void* operator new(std::size_t size);
-  static void operator delete(void* memory, std::size_t size) noexcept;
-  static void* operator new[](std::size_t) = delete;
-  // Each class counts its own objects.
+  // Each class counts its own objects: these hide the interface's allocation functions.
+  using TrackedAllocation<CorvaneEgressRemarkingDriver>::operator new;
+  using TrackedAllocation<CorvaneEgressRemarkingDriver>::operator delete;
   // cppcheck-suppress duplInheritedMember
   static AllocationTracker memAllocationTracker_;
 };

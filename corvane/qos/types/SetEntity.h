@@ -31,17 +31,11 @@
 //    as it is after the change. An observer may change the set again or release the entity from
 //    within its notification; the operation touches nothing of the entity after publishing.
 //
-// Allocation: `new` on an entity class goes through the class's own operator new, which counts
-// the allocation (and its size) in the class's tracker; the release is counted when the memory is
-// returned, whether the last handle went or a constructor threw. Entities built on the stack or
-// inside another object are not counted.
+// Allocation: `new` on an entity class is counted in the class's tracker (TrackedAllocation.h).
 //
 // Entities take no locks: their users serialise access, as for the publisher.
 
-#include <atomic>
-#include <cstddef>
 #include <functional>
-#include <new>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -50,35 +44,10 @@
 #include "corvane/platform/HashMap2018.h"
 #include "corvane/platform/Node.h"
 #include "corvane/platform/Publisher.h"
+#include "corvane/platform/TrackedAllocation.h"
 #include "corvane/platform/Types.h"
 
 namespace Corvane {
-
-// Counts the allocations and releases of the objects of one class. The counts are exact once no
-// allocation or release of the class is running on another thread.
-class CORVANE_API AllocationTracker {
- public:
-  void allocated(std::size_t bytes) noexcept {
-    allocations_.fetch_add(1, std::memory_order_relaxed);
-    liveBytes_.fetch_add(bytes, std::memory_order_relaxed);
-  }
-  void released(std::size_t bytes) noexcept {
-    releases_.fetch_add(1, std::memory_order_relaxed);
-    liveBytes_.fetch_sub(bytes, std::memory_order_relaxed);
-  }
-
-  U64 allocations() const noexcept { return allocations_.load(std::memory_order_relaxed); }
-  U64 releases() const noexcept { return releases_.load(std::memory_order_relaxed); }
-  // Objects allocated and not yet released.
-  U64 live() const noexcept { return allocations() - releases(); }
-  // Bytes held by those objects.
-  U64 liveBytes() const noexcept { return liveBytes_.load(std::memory_order_relaxed); }
-
- private:
-  std::atomic<U64> allocations_{0};
-  std::atomic<U64> releases_{0};
-  std::atomic<U64> liveBytes_{0};
-};
 
 namespace Detail {
 // Stands in for the publisher of an entity that does not publish.
@@ -91,7 +60,7 @@ struct SetEntityAccess;
 // with MemberHash and compared with MemberEqual; publishes: whether observers learn of changes.
 template <class Derived, class Key, class Member, class MemberHash, class MemberEqual,
           bool publishes>
-class CORVANE_API SetEntity : public Pelago::Node {
+class CORVANE_API SetEntity : public Pelago::Node, public TrackedAllocation<Derived> {
  public:
   using KeyType = Key;
   using MemberType = Member;
@@ -119,19 +88,6 @@ class CORVANE_API SetEntity : public Pelago::Node {
   // Changes of the set so far: each insertion, deletion or clearing adds one. A walk over the
   // set compares it to tell whether the set changed under it.
   U64 setVersion() const noexcept { return setVersion_; }
-
-  // Allocation counted in Derived::memAllocationTracker_.
-  static void* operator new(std::size_t size) {
-    void* memory = ::operator new(size);
-    Derived::memAllocationTracker_.allocated(size);
-    return memory;
-  }
-  static void operator delete(void* memory, std::size_t size) noexcept {
-    Derived::memAllocationTracker_.released(size);
-    ::operator delete(memory);
-  }
-  // Entities are created one at a time (they have no default constructor to fill an array).
-  static void* operator new[](std::size_t) = delete;
 
  protected:
   friend struct Detail::SetEntityAccess;
