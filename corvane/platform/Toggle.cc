@@ -1,13 +1,13 @@
 #include "corvane/platform/Toggle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -53,32 +53,45 @@ bool isPlainFileName(std::string_view file) {
          file.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+// Closes a descriptor on every way out.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 // The text of the file, or nullopt when there is no file (silently) or it cannot be read
-// (reported).
+// (reported). Read with read(2) in a loop: any failure of the read is an answer (the default and
+// one report), never an exception, and the size cap holds on the bytes actually read, as files
+// such as those of /proc announce a size of 0.
 std::optional<std::string> readToggleFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    reportOnce(path, std::string("cannot read: ") + std::strerror(errno));
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    reportOnce(path, "not a regular file");
-    return std::nullopt;
-  }
-  if (static_cast<std::size_t>(info.st_size) > kMaxToggleFileBytes) {
-    reportOnce(path, "larger than " + std::to_string(kMaxToggleFileBytes) + " bytes");
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
     reportOnce(path, std::string("cannot open: ") + std::strerror(errno));
     return std::nullopt;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    reportOnce(path, "read error");
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    reportOnce(path, "not a regular file");
     return std::nullopt;
+  }
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reportOnce(path, std::string("read error: ") + std::strerror(errno));
+      return std::nullopt;
+    }
+    if (text.size() + static_cast<std::size_t>(n) > kMaxToggleFileBytes) {
+      reportOnce(path, "larger than " + std::to_string(kMaxToggleFileBytes) + " bytes");
+      return std::nullopt;
+    }
+    text.append(chunk, static_cast<std::size_t>(n));
   }
   return text;
 }

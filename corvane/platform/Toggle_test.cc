@@ -142,6 +142,26 @@ TEST_F(ToggleTest, UnusableFilesAreReported) {
   EXPECT_NE(err.find("larger than"), std::string::npos) << err;
 }
 
+// Files that fail while being read, and files larger than they announce, give the default and one
+// report; nothing is thrown into the host.
+TEST_F(ToggleTest, ReadFailuresAndUnannouncedSizesGiveTheDefault) {
+  struct Case {
+    const char* target;
+    const char* file;
+    const char* message;
+  };
+  for (const Case& c : {Case{"/proc/self/mem", "Mem.json", "read error"},
+                        Case{"/proc/self/pagemap", "Pagemap.json", "larger than 1048576 bytes"}}) {
+    if (::access(c.target, R_OK) != 0) continue;  // not readable on this kernel
+    fs::create_symlink(c.target, dir_ / c.file);
+    std::string err;
+    EXPECT_TRUE(readTwice("Feature", c.file, true, err)) << c.target;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.target << ": " << err;
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_FALSE(readTwice("Feature", c.file, false, err)) << c.target;
+  }
+}
+
 TEST_F(ToggleTest, InProcessStateWinsOverTheFileUntilCleared) {
   write("Qos.json", R"({"Feature": true})");
   Quor::setToggleState("Feature", "Qos.json", false);

@@ -54,9 +54,14 @@ std::string didYouMean(std::string_view text, const std::vector<std::string_view
   std::string_view best;
   std::size_t bestDistance = std::numeric_limits<std::size_t>::max();
   for (std::string_view candidate : candidates) {
-    const std::size_t distance = editDistance(text, candidate);
-    // A likely typo: a few edits, fewer for short names.
+    // A likely typo: a few edits, fewer for short names. The distance is at least the difference
+    // of the lengths, so a name much longer than the candidate is passed over without the
+    // quadratic comparison: a suggestion costs microseconds whatever the input.
     const std::size_t allowed = std::clamp<std::size_t>(candidate.size() / 4, 1, 3);
+    const std::size_t gap = text.size() > candidate.size() ? text.size() - candidate.size()
+                                                           : candidate.size() - text.size();
+    if (gap > allowed) continue;
+    const std::size_t distance = editDistance(text, candidate);
     if (distance <= allowed && distance < bestDistance) {
       best = candidate;
       bestDistance = distance;
@@ -66,7 +71,8 @@ std::string didYouMean(std::string_view text, const std::vector<std::string_view
     // A fragment of a name: the shortest name that contains it.
     const std::string needle = lowered(text);
     for (std::string_view candidate : candidates) {
-      if (lowered(candidate).find(needle) != std::string::npos &&
+      if (needle.size() <= candidate.size() &&
+          lowered(candidate).find(needle) != std::string::npos &&
           (best.empty() || candidate.size() < best.size())) {
         best = candidate;
       }
