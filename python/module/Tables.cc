@@ -123,7 +123,7 @@ class Entry {
       }
       const py::int_ n = py::reinterpret_borrow<py::int_>(word);
       if (n < py::int_(0) || n > py::int_(0xffffffffu)) {
-        throw BadInput("bad image word " + py::str(n).cast<std::string>() +
+        throw BadInput("bad image word " + py::repr(n).cast<std::string>() +
                        ": expected 0 to 0xffffffff, word 0 first");
       }
       image.push_back(n.cast<U32>());
@@ -177,7 +177,7 @@ class Entry {
       throw BadInput("no address for instance " + std::to_string(place.instance) + " of " +
                      t_.describe());
     }
-    static const py::handle addressType = typesModule().attr("Address").release();
+    static const py::handle addressType = py::object(typesModule().attr("Address")).release();
     return addressType(address, aux, block);
   }
 
