@@ -20,7 +20,9 @@ namespace {
 
 py::object typesModule() { return py::module_::import("corvane._types"); }
 
-py::tuple sortedTuple(std::set<U32> values) { return py::tuple(py::cast(std::vector<U32>(values.begin(), values.end()))); }
+py::tuple sortedTuple(std::set<U32> values) {
+  return py::tuple(py::cast(std::vector<U32>(values.begin(), values.end())));
+}
 
 // corvane.tables(chip=None)
 py::list tables(const py::object& chipArg) {
@@ -208,13 +210,14 @@ class Entry {
 }  // namespace
 
 void addTables(py::module_& m) {
-  m.def("tables", &tables, py::arg("chip") = py::none(),
-        "tables(chip=None) -> list[TableInfo]\n\n"
-        "Every table and register of the catalogue (only those on `chip` when given), each as\n"
-        "TableInfo(name, kind, chips, entries, widths, instances, fields, shapes): entries, widths\n"
-        "and instances are the distinct values over the chips and variants (entries is empty for\n"
-        "a register), and shapes gives each (chip, variant) as Shape(chip, variant, entries,\n"
-        "width, instances, array_elements, fields).");
+  m.def(
+      "tables", &tables, py::arg("chip") = py::none(),
+      "tables(chip=None) -> list[TableInfo]\n\n"
+      "Every table and register of the catalogue (only those on `chip` when given), each as\n"
+      "TableInfo(name, kind, chips, entries, widths, instances, fields, shapes): entries, widths\n"
+      "and instances are the distinct values over the chips and variants (entries is empty for\n"
+      "a register), and shapes gives each (chip, variant) as Shape(chip, variant, entries,\n"
+      "width, instances, array_elements, fields).");
 
   py::class_<Entry> entry(m, "Entry", R"doc(
 An entry of a table (or a register) on a chip in a variant, over its own zeroed image.
@@ -246,7 +249,8 @@ its field, a negative one, an index out of range or a wrong image length is a Va
           "table", [](const Entry& e) { return std::string(e.table().table->name); },
           "The table's class name.")
       .def_property_readonly(
-          "chip", [](const Entry& e) { return std::string(Hardware::chipTypeName(e.table().chip)); },
+          "chip",
+          [](const Entry& e) { return std::string(Hardware::chipTypeName(e.table().chip)); },
           "The chip's name.")
       .def_property_readonly(
           "variant", [](const Entry& e) { return unsigned{e.table().variant}; }, "The variant.")
@@ -254,7 +258,12 @@ its field, a negative one, an index out of range or a wrong image length is a Va
           "is_table", [](const Entry& e) { return e.table().object->isTable(); },
           "True for a memory table, False for a register.")
       .def_property_readonly(
-          "entries", [](const Entry& e) { return e.table().object->entries(); },
+          "entries",
+          [](const Entry& e) {
+            // A register has no entry count; the object would stop on being asked for one.
+            const AsicUtils::AsicBase& object = *e.table().object;
+            return object.isTable() ? object.entries() : U32{0};
+          },
           "The table's entry count on this chip and variant (0 for a register).")
       .def_property_readonly(
           "width", [](const Entry& e) { return unsigned{e.table().object->width()}; },
@@ -301,14 +310,15 @@ its field, a negative one, an index out of range or a wrong image length is a Va
              }
              self.cast<Entry&>().set(name, value);
            })
-      .def("__dir__",
-           [](const py::object& self) {
-             py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
-             for (const Cli::PlacedField& f : Cli::placedFields(self.cast<const Entry&>().table())) {
-               names.append(std::string(f.field->name));
-             }
-             return names;
-           })
+      .def(
+          "__dir__",
+          [](const py::object& self) {
+            py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
+            for (const Cli::PlacedField& f : Cli::placedFields(self.cast<const Entry&>().table())) {
+              names.append(std::string(f.field->name));
+            }
+            return names;
+          })
       .def("__eq__",
            [](const Entry& a, const py::object& other) {
              if (!py::isinstance<Entry>(other)) return false;

@@ -34,20 +34,23 @@ const Quor::AttributeInfo& findAttribute(const Quor::TypeInfo& type, const std::
   std::vector<std::string_view> names;
   for (const Quor::AttributeInfo& attr : type.attributes()) names.push_back(attr.name());
   throw UnknownName("unknown attribute '" + name + "' of " + type.name() +
-                    Cli::didYouMean(name, names));
+                    Cli::didYouMean(name, names) + ": dir() of a value lists them");
 }
 
 // Runs an operation of the reflection, turning its refusals of text into ValueError and its
 // refusals of use (an attribute that cannot be set, a wrong argument) into AttributeError or
 // TypeError.
 template <class F>
-decltype(auto) reflected(std::string_view context, F&& operation) {
+decltype(auto) reflected(std::string_view context, bool writing, F&& operation) {
   const std::string prefix = context.empty() ? "" : std::string(context) + ": ";
   try {
     return operation();
   } catch (const Quor::UnknownNameError& e) {
     throw UnknownName(prefix + e.what());
   } catch (const Quor::AttributeError& e) {
+    // Python's own errors for the same misuse: writing a read-only attribute, calling with
+    // missing or unknown arguments.
+    if (writing) throw py::attribute_error(prefix + e.what());
     throw py::type_error(prefix + e.what());
   } catch (const Quor::ParseError& e) {
     throw BadInput(prefix + e.what());
@@ -80,7 +83,8 @@ class PyValue {
     const Quor::TypeInfo& type = findType(typeName);
     if (type.kind() == Quor::TypeKind::entity) {
       throw BadInput(type.name() +
-                     " is an entity, not a value type: entities are not offered in Python yet");
+                     " is an entity type: it has no text form, and entities are not offered in "
+                     "Python yet");
     }
     if (!text) return PyValue(type, type.construct());
     try {
@@ -114,7 +118,7 @@ class PyValue {
   void set(const std::string& name, const py::handle& value) {
     findAttribute(*type_, name);
     const std::string text = textOf(value);
-    reflected(name, [&] { type_->set(value_, name, text); });
+    reflected("", true, [&] { type_->set(value_, name, text); });
   }
 
   py::object call(const std::string& name, const py::kwargs& kwargs) {
@@ -131,7 +135,7 @@ class PyValue {
     }
     std::vector<Quor::Argument> arguments;
     for (std::size_t i = 0; i < names.size(); ++i) arguments.push_back({names[i], texts[i]});
-    const std::optional<std::string> result = reflected(name, [&] {
+    const std::optional<std::string> result = reflected(name, false, [&] {
       if (attr.isStatic() || self == nullptr) return type.call(name, arguments);
       return type.call(*self, name, arguments);
     });
@@ -208,8 +212,9 @@ A value of a type of the reflection.
     key.pcp            # -> 3: numbers come back as int, member names as str
     str(key)           # the text form, which value() decodes back to an equal value
 )doc");
-  value.def_property_readonly(
-           "type", [](const PyValue& v) { return v.type().name(); }, "The type's qualified name.")
+  value
+      .def_property_readonly(
+          "type", [](const PyValue& v) { return v.type().name(); }, "The type's qualified name.")
       .def("attributes", &PyValue::attributes,
            "attributes() -> dict\n\nThe stored attributes by name, in declaration order.")
       .def("call", &PyValue::call, py::arg("name"),
@@ -230,7 +235,8 @@ A value of a type of the reflection.
       .def("__dir__",
            [](const py::object& self) {
              py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
-             for (const Quor::AttributeInfo& attr : self.cast<const PyValue&>().type().attributes()) {
+             for (const Quor::AttributeInfo& attr :
+                  self.cast<const PyValue&>().type().attributes()) {
                names.append(attr.name());
              }
              return names;

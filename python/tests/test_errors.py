@@ -16,13 +16,18 @@ from conftest import SOURCE_DIR
 NOT_IN_PYTHON = {
     "variant.malformed", "entry.malformed", "value.malformedHex", "image.notHex",
     "field.twice", "field.noValue", "field.emptyValue", "egress.noChip", "value.noType",
-    "value.listAndType",
+    "value.listAndType", "value.setNoValue",
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text.
 PYTHON_MESSAGES = {
     "image.wordTooLong": "bad image word 4886718345: expected 0 to 0xffffffff, word 0 first",
+    "value.entityText": "Corvane::QosCodefConfigRequest is an entity type: it has no text form, "
+                        "and entities are not offered in Python yet",
 }
+
+# Writing an attribute that cannot be written is Python's AttributeError.
+PYTHON_TYPES = {"value.setFixed": AttributeError, "value.setConstant": AttributeError}
 
 HINTS = [
     ("'corvane-qos tables' lists them", "corvane.tables() lists them"),
@@ -86,7 +91,10 @@ def run(args):
     elif command == "egress-remarking":
         corvane.egress_remarking(chip)
     elif command == "value":
-        corvane.value(*positional)
+        v = corvane.value(*positional)
+        if "--set" in options:
+            name, text = options["--set"].split("=", 1)
+            setattr(v, name, text)
     else:
         raise AssertionError(f"no Python form for {command}")
 
@@ -98,8 +106,10 @@ def expected_message(case, args, message):
     for cli, python in HINTS:
         message = message.replace(cli, python)
     message = re.sub(r"'corvane-qos layout \w+' lists them", "Entry.layout() lists them", message)
+    message = re.sub(r"'corvane-qos value \S+' lists them", "dir() of a value lists them", message)
+    message = re.sub(r"^--set [^:]*: ", "", message)
     # A value beyond 64 bits comes back in Python's hexadecimal spelling.
-    for arg in args:
+    for arg in args[2:] if args[0] == "encode" else []:
         if "=" in arg:
             text = arg.split("=", 1)[1]
             value = int(text, 0)
@@ -119,12 +129,13 @@ def test_table_is_read():
 @pytest.mark.parametrize("case,args,message", CASES, ids=[c[0] for c in CASES])
 def test_bad_input(case, args, message):
     # A field the chip lacks is as unknown to that entry as a misspelt one.
-    unknown_name = re.match(r"(--chip: )?unknown (table|chip|field|type) |field \S+ is not in ",
-                            message) is not None
-    expected = corvane.UnknownNameError if unknown_name else ValueError
+    unknown_name = re.match(
+        r"(--chip: )?unknown (table|chip|field|type|attribute) |field \S+ is not in ",
+        message) is not None
+    expected = corvane.UnknownNameError if unknown_name else PYTHON_TYPES.get(case, ValueError)
     with pytest.raises(expected) as raised:
         run(args)
-    assert raised.type is expected or (unknown_name and raised.type is corvane.UnknownNameError)
+    assert raised.type is expected
     if unknown_name:
         assert isinstance(raised.value, KeyError) and isinstance(raised.value, AttributeError)
     else:

@@ -98,8 +98,8 @@ def test_table_against_library(table, chip, variant):
 def test_wide_field_and_image_round_trip():
     e = corvane.Entry("EtppACfgMapFwdLayerType", "BCM88850_A0")
     e.cfgMapFwdLayerTypeVector = 0x8000_00000000_00000005
-    e.layerType = 7
-    assert e.cfgMapFwdLayerTypeVector == 0x8000_00000000_00000005
+    e.layerType = 7  # shares the vector's lowest bits
+    assert e.cfgMapFwdLayerTypeVector == 0x8000_00000000_00000007
     assert e.words == [0x7, 0x0, 0x8000]
     e.words = [0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF]
     assert e.cfgMapFwdLayerTypeVector == 2**96 - 1

@@ -35,7 +35,10 @@ def test_text_and_attributes():
     m.pcp = "5"
     assert str(m) == "Corvane::PcpDeiMap(pcp=5, dei=0)"
     assert m == corvane.value("Corvane::PcpDeiMap", str(m)) and m != key
-    assert hash(m) == hash(corvane.value("Corvane::PcpDeiMap", str(m)))
+    with pytest.raises(TypeError, match="unhashable"):
+        hash(m)
+    profile = corvane.value("Corvane::QosProfile", "17")
+    assert hash(profile) == hash(corvane.value("Corvane::QosProfile", "17"))
     with pytest.raises(ValueError, match="^dei: "):
         m.dei = 300
     assert str(m) == "Corvane::PcpDeiMap(pcp=5, dei=0)"  # a refused write changes nothing
