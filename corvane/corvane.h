@@ -25,7 +25,6 @@
 // Hardware tables: the table contract, every generated table class and the registry.
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/EntryImage.h"
-#include "corvane/hardware/ValueTypeName.h"
 
 // The QoS model: value types, enumerations and configuration entities.
 #include "corvane/qos/types/QosBasicTypes.h"
@@ -34,5 +33,6 @@
 
 // Computations of hardware encodings from the model, and their finished results.
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
+#include "corvane/qos/driver/PropagationProgram.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"

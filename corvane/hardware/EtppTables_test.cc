@@ -21,37 +21,10 @@ using namespace Hardware;
 
 // ---- The instance schemes of the block: (aux, block) per identifier ----
 
-// Schemes 1 and 2 are shared with the egress forwarding tables.
+// The block's schemes, shared with the egress forwarding and QoS map tables.
 constexpr Scheme scheme1 = etppScheme1;
 constexpr Scheme scheme2 = etppScheme2;
-
-Instances scheme3(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{28, 2}, {10, 10}};
-    case BCM88800_A0:
-      return {{2, 9}};
-    case BCM88850_A0:
-      return {{28, 13}, {28, 25}};
-    case BCM88859_A2:
-      return {{28, 13}};
-    default:
-      return {{16, 9}};  // 15, 16
-  }
-}
-
-// EtppQosDpMap on set B, variants 2 to 5: one block below scheme 1, except on chips 27 and 28.
-Instances scheme1Lower(ChipType chip) {
-  switch (chip) {
-    case BCM88490_A0:
-      return {{0, 26}};
-    case BCM99450_A0:
-    case BCM99430_A0:
-      return stepped(0, 64, 4);
-    default:
-      return stepped(0, 32, 4);
-  }
-}
+constexpr Scheme scheme3 = etppScheme3;
 
 const Chips k10 = {BCM88690_B0};
 const Chips k10_11 = {BCM88690_B0, BCM88800_A0};
@@ -105,10 +78,10 @@ const ClassRows kQosDpMap = {
      {kSetA, 1, 0x2610000, scheme1},
      {kSetB, 0, 0x1900000, scheme1},
      {kSetB, 1, 0x1780000, scheme1},
-     {kSetB, 2, 0x1480000, scheme1Lower},
-     {kSetB, 3, 0x980000, scheme1Lower},
-     {kSetB, 4, 0x1080000, scheme1Lower},
-     {kSetB, 5, 0x1180000, scheme1Lower}},
+     {kSetB, 2, 0x1480000, scheme3},
+     {kSetB, 3, 0x980000, scheme3},
+     {kSetB, 4, 0x1080000, scheme3},
+     {kSetB, 5, 0x1180000, scheme3}},
 };
 
 const ClassRows kFwdPlus1RemarkingTable = {

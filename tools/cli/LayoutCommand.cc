@@ -10,7 +10,6 @@
 #include "BitMap.h"
 #include "Command.h"
 #include "TableLookup.h"
-#include "corvane/hardware/ValueTypeName.h"
 
 namespace Corvane::Cli {
 namespace {

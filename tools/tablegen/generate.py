@@ -49,8 +49,10 @@ def main(argv=None) -> int:
     parser.add_argument("--stamp", type=Path, help="touch this file after a successful run")
     args = parser.parse_args(argv)
 
+    # The shared file among the block files (a glob of the data folder) is the shared file only.
+    blocks = [b for b in args.blocks if b.resolve() != args.shared.resolve()]
     try:
-        data = load(args.shared, args.blocks, root=args.root)
+        data = load(args.shared, blocks, root=args.root)
     except DataError as e:
         print(f"tablegen: error: {e}", file=sys.stderr)
         return 1

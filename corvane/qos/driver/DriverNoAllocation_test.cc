@@ -1,10 +1,12 @@
-// After the factory has made a revision's driver, the driver's operations and the forward-plus-one
-// value allocate nothing: counted with a replaced global operator new.
+// After the factory has made a revision's driver, the driver's operations, the forward-plus-one
+// value and the propagation profiles' operations allocate nothing: counted with a replaced global
+// operator new.
 
 #include <gtest/gtest.h>
 
 #include "corvane/platform/testing/CountingOperatorNew.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
+#include "corvane/qos/types/QosBasicTypes.h"
 
 namespace {
 
@@ -47,6 +49,16 @@ TEST(DriverNoAllocationTest, OperationsAfterTheFactorysFirstCallDoNotAllocate) {
       sum += QosTypeFwdPlus1HwValue::getQosTypeFwdPlus1HwValue(Hardware::Sand::FapRevision(chip),
                                                                static_cast<QosTypeFwdPlus1>(type))
                  .value();
+    }
+  }
+  // The propagation profiles' operations.
+  for (unsigned id : {0u, 1u, 2u, 3u, 5u}) {
+    const auto profile = static_cast<Hardware::Sand::QosPropagationProfileId>(id);
+    for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
+      const QosPropagProfileMapEntry entry =
+          QosPropagProfileMapEntry::staticSwQosPropagProfileMapEntry(profile, 1);
+      sum += entry.hwQosPropagProfileMapEntry(chip);
+      sum += entry.qosPropagationProfile().hwQosPropagationProfile(1, chip);
     }
   }
   sum += driver->typeData().name().size();

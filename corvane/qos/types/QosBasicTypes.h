@@ -164,12 +164,17 @@ class CORVANE_API QosPropagationProfile {
   constexpr Hardware::Sand::QosPropagationProfileId qppId() const noexcept { return qppId_; }
   constexpr void qppIdIs(Hardware::Sand::QosPropagationProfileId qppId) noexcept { qppId_ = qppId; }
 
+  // The profile's number in the chip's propagation profile register (VttPropagProfileMapping):
+  // the id itself for ids 0..6 on every chip. An id above 6 or a variant above 1 is a fatal
+  // assertion ("Unhandled Qos propagation profile" + id, "Unhandled variant " + variant).
+  U8 hwQosPropagationProfile(U8 variant, const Hardware::Sand::FapRevision& fapRevision) const;
+
  private:
   Hardware::Sand::QosPropagationProfileId qppId_{};
 };
 
-// A propagation profile with its propagation and compare strengths, one byte each. Its hardware
-// packing and the fixed software table come with the propagation computation.
+// A propagation profile with its propagation and compare strengths, one byte each; the hardware
+// keeps each strength in 2 bits.
 class CORVANE_API QosPropagProfileMapEntry {
  public:
   static constexpr std::string_view typeName = "Corvane::QosPropagProfileMapEntry";
@@ -218,6 +223,26 @@ class CORVANE_API QosPropagProfileMapEntry {
   CORVANE_STRENGTH_ACCESSORS(ttlPropagationStrength);
   CORVANE_STRENGTH_ACCESSORS(ttlCompareStrength);
 #undef CORVANE_STRENGTH_ACCESSORS
+
+  // The fixed software strengths of a profile id (the same for variants 0 and 1): every strength
+  // 0 except
+  //   1: PHB, DP and RM propagation and compare strengths 1
+  //   2: RM propagation and compare and TTL propagation strengths 1
+  //   3: RM propagation and compare strengths 1
+  //   5: ECN propagation and compare strengths 1
+  // Id 4 or above 5, or a variant above 1, is a fatal assertion ("Unhandled Qos propagation
+  // profile id" + id, "Unhandled variant" + variant).
+  static QosPropagProfileMapEntry staticSwQosPropagProfileMapEntry(
+      Hardware::Sand::QosPropagationProfileId qppId, U8 variant);
+
+  // The entry as the chip's register holds it (the vttQosPropagProfileMapEntry layout of
+  // VttPropagProfileMapping): on FapType 3 chips 16 bits of PHB, RM, ECN and TTL pairs (the DP
+  // strengths have no place there); on the others 20 bits of PHB, DP, RM, ECN and TTL pairs;
+  // each pair a propagation strength, then a compare strength, 2 bits each from bit 0. The
+  // profile is not part of the value. A strength that is packed must fit its 2 bits: one above 3
+  // is a fatal assertion naming it, never spilt into its neighbour. A chip type above 36 is a
+  // fatal assertion ("Unhandled chipType " + chip type).
+  U32 hwQosPropagProfileMapEntry(const Hardware::Sand::FapRevision& fapRevision) const;
 
  private:
   // The default profile is id 0 here (a default QosPropagationProfile is id 0 too).

@@ -65,6 +65,11 @@ class GenerateTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(err, "tablegen: error: bad.toml: Bad: chips: missing\n")
 
+    def test_shared_file_among_the_blocks_is_read_once(self):
+        # As a glob of the data folder passes it: shared.toml, then every *.toml again.
+        status, out, err = run("--check", str(FIXTURE / "shared.toml"), *sorted(map(str, FIXTURE.glob("*.toml"))))
+        self.assertEqual((status, out, err), (0, "", ""))
+
     def test_list_outputs_names_every_file(self):
         status, out, _ = run("--list-outputs", *ARGS)
         self.assertEqual(status, 0)

@@ -1,0 +1,113 @@
+// The ingress PHB ECN tables: the rows of expected values of the five classes (per-chip metadata,
+// field layouts, addresses of every instance), typed from their layouts, and the edge cases
+// particular to these classes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/hardware/testing/IppbRows_test.h"
+#include "corvane/hardware/testing/Support_test.h"
+#include "corvane/hardware/testing/TableRows_test.h"
+
+namespace {
+
+using CorvaneTest::assertion;
+using CorvaneTest::lit;
+using namespace CorvaneTest::Rows;
+using namespace Hardware;
+
+const ClassRows kProfileResolutionMem = {
+    "IppbPhbEcnProfileResolutionMem",
+    {{.chips = kAll, .entries = 4}},
+    kProfileFields,
+    {{kSetA, 0, 0x14e0000, ippbScheme}, {kSetB, 0, 0x1530000, ippbScheme}},
+};
+
+const ClassRows kContextSelectionCam = {
+    "IppbPhbEcnContextSelectionCam",
+    {{.chips = kAll, .entries = 32, .width = 4, .fieldCount = 12, .storage = 16}},
+    kCamFields,
+    {{kSetA, 0, 0x14f0000, ippbScheme}, {kSetB, 0, 0x1540000, ippbScheme}},
+};
+
+const ClassRows kContextActionMem = {
+    "IppbPhbEcnContextActionMem",
+    {{.chips = kAll, .entries = 32, .width = 2, .fieldCount = 11, .storage = 8}},
+    {{"context", "CONTEXT", 19, "U8", {{kAll, 0, 4}}},
+     {"ffcInstruction0", "FFC_INSTRUCTION_0", 61, "U32", {{kAll, 4, 21}}},
+     {"ffcInstruction1", "FFC_INSTRUCTION_1", 62, "U32", {{kAll, 25, 21}}},
+     {"type", "TYPE", 176, "U8", {{kAll, 46, 1}}},
+     {"mapSize", "MAP_SIZE", 97, "U8", {{kAll, 47, 3}}},
+     {"keyOffset", "KEY_OFFSET", 77, "U8", {{kAll, 0, 3}}},
+     {"fieldSize", "FIELD_SIZE", 64, "U8", {{kAll, 3, 2}}},
+     {"fieldOffset", "FIELD_OFFSET", 63, "U16", {{kAll, 5, 11}}},
+     {"index", "INDEX", 74, "U8", {{kAll, 16, 3}}},
+     {"opcode", "OPCODE", 125, "U8", {{kAll, 19, 2}}},
+     {"phbEcnFfcInstruction", "PHB_ECN_FFC_INSTRUCTION", 128, "U32", {{kAll, 0, 21}}}},
+    {{kSetA, 0, 0x1500000, ippbScheme}, {kSetB, 0, 0x1550000, ippbScheme}},
+};
+
+const ClassRows kMapIndexExplValMem = {
+    "IppbPhbEcnMapIndexExplValMem",
+    {{.chips = kAll, .entries = 64}},
+    {{"mapIndex", "MAP_INDEX", 87, "U8", {{kAll, 0, 4}}}},
+    {{kSetA, 0, 0x1510000, ippbScheme}, {kSetB, 0, 0x1560000, ippbScheme}},
+};
+
+const ClassRows kResultMem = {
+    "IppbPhbEcnResultMem",
+    {{.chips = kChip10, .entries = 4096, .width = 1, .fieldCount = 2, .storage = 8},
+     {.chips = kAllNot10, .entries = 256, .width = 2, .fieldCount = 18, .storage = 8}},
+    FieldRows{{"data", "DATA", 20, "U64", {{kAllNot10, 0, 48}}},
+              {"ecn", "ECN", 40, "U8", {{kChip10, 0, 2}, {kAllNot10, 0, 3}}},
+              {"ecn0", "ECN_0", 41, "U8", {{kChip10, 0, 2}, {kAllNot10, 0, 3}}}} +
+        elements("ecn", "ECN_", 41, 1, 15, 3, {{kAllNot10, 0, 3}}),
+    {{kChip10, 0, 0x1520000, ippbScheme},
+     {kSetANot10, 0, 0x1520000, ippbScheme},
+     {kSetB, 0, 0x1570000, ippbScheme}},
+};
+
+const ClassList kEcnClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
+                               &kMapIndexExplValMem, &kResultMem};
+
+}  // namespace
+
+TABLE_ROWS(IppbPhbEcn, kEcnClasses)
+
+namespace {
+
+// ---- Edge cases particular to these classes ----
+
+TEST(IppbPhbEcnTablesTest, SixteenValuesOrOne) {
+  IppbPhbEcnResultMem::WithStorage packed(BCM88800_A0, 0);
+  packed.ecnIs(15, 7);
+  EXPECT_EQ(packed.getAllFields(), U64{7} << 45);
+  packed.dataIs(0xffffffffffffull);
+  EXPECT_EQ(packed.ecn(1), 7);
+  IppbPhbEcnResultMem::WithStorage one(BCM88690_B0, 0);
+  one.ecnIs(0, 3);
+  EXPECT_EQ(one.getAllFields(), 3u);
+}
+
+TEST(IppbPhbEcnTablesDeathTest, ValueBoundsAndElements) {
+  IppbPhbEcnResultMem::WithStorage packed(BCM88800_A0, 0);
+  EXPECT_DEATH(packed.dataIs(U64{1} << 48),
+               assertion("void Hardware::IppbPhbEcnResultMem::dataIs(const U64&)",
+                         "value <= 0xffffffffffff"));
+  EXPECT_DEATH(packed.ecnIs(3, 8),
+               assertion("void Hardware::IppbPhbEcnResultMem::ecn3Is(U8)", "value <= 0x7"));
+  EXPECT_DEATH(packed.ecn(16), "^" + lit("Array index 16 out of range for ecn\n"));
+  EXPECT_DEATH(packed.ecnIs(16, 0), "^" + lit("Array index 16 out of range for ecnIs\n"));
+  IppbPhbEcnResultMem::WithStorage one(BCM88690_B0, 0);
+  EXPECT_DEATH(one.ecn(1), assertion("U8 Hardware::IppbPhbEcnResultMem::ecn1() const", "0"));
+  EXPECT_DEATH(one.ecnIs(0, 4),
+               assertion("void Hardware::IppbPhbEcnResultMem::ecn0Is(U8)", "value <= 0x3"));
+  IppbPhbEcnMapIndexExplValMem::WithStorage map(BCM88860_A0, 0);
+  EXPECT_DEATH(
+      map.mapIndexIs(0x10),
+      assertion("void Hardware::IppbPhbEcnMapIndexExplValMem::mapIndexIs(U8)", "value <= 0xf"));
+}
+
+}  // namespace

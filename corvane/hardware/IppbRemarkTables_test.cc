@@ -1,0 +1,129 @@
+// The ingress remark tables: the rows of expected values of the five classes (per-chip metadata,
+// field layouts, addresses of every instance), typed from their layouts, and the edge cases
+// particular to these classes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/hardware/testing/IppbRows_test.h"
+#include "corvane/hardware/testing/Support_test.h"
+#include "corvane/hardware/testing/TableRows_test.h"
+
+namespace {
+
+using CorvaneTest::assertion;
+using CorvaneTest::lit;
+using namespace CorvaneTest::Rows;
+using namespace Hardware;
+
+const ClassRows kProfileResolutionMem = {
+    "IppbRemarkProfileResolutionMem",
+    {{.chips = kAll, .entries = 1024}},
+    kProfileFields,
+    {{kSetA, 0, 0x1530000, ippbScheme}, {kSetB, 0, 0x1580000, ippbScheme}},
+};
+
+const ClassRows kContextSelectionCam = {
+    "RemarkContextSelectionCam",
+    {{.chips = kAll, .entries = 32, .width = 4, .fieldCount = 12, .storage = 16}},
+    kCamFields,
+    {{kSetA, 0, 0x1540000, ippbScheme}, {kSetB, 0, 0x1590000, ippbScheme}},
+};
+
+const ClassRows kContextActionMem = {
+    "IppbRemarkContextActionMem",
+    {{.chips = kAll, .entries = 32, .width = 2, .fieldCount = 11, .storage = 8}},
+    {{"context", "CONTEXT", 19, "U8", {{kAll, 0, 4}}},
+     {"ffcInstruction0", "FFC_INSTRUCTION_0", 61, "U32", {{kChip10, 4, 21}, {kAllNot10, 4, 23}}},
+     {"ffcInstruction1", "FFC_INSTRUCTION_1", 62, "U32", {{kChip10, 25, 21}, {kAllNot10, 27, 23}}},
+     {"type", "TYPE", 176, "U8", {{kChip10, 46, 1}, {kAllNot10, 50, 1}}},
+     {"mapSize", "MAP_SIZE", 97, "U8", {{kChip10, 47, 3}, {kAllNot10, 51, 3}}},
+     {"keyOffset", "KEY_OFFSET", 77, "U8", {{kChip10, 0, 3}, {kAllNot10, 0, 4}}},
+     {"fieldSize", "FIELD_SIZE", 64, "U8", {{kChip10, 3, 2}, {kAllNot10, 4, 3}}},
+     {"fieldOffset", "FIELD_OFFSET", 63, "U16", {{kChip10, 5, 11}, {kAllNot10, 7, 11}}},
+     {"index", "INDEX", 74, "U8", {{kChip10, 16, 3}, {kAllNot10, 18, 3}}},
+     {"opcode", "OPCODE", 125, "U8", {{kChip10, 19, 2}, {kAllNot10, 21, 2}}},
+     {"remarkFfcInstruction",
+      "REMARK_FFC_INSTRUCTION",
+      141,
+      "U32",
+      {{kChip10, 0, 21}, {kAllNot10, 0, 23}}}},
+    {{kSetA, 0, 0x1550000, ippbScheme}, {kSetB, 0, 0x15a0000, ippbScheme}},
+};
+
+const ClassRows kMapIndexExplicitValueMem = {
+    "IppbRemarkMapIndexExplicitValueMem",
+    {{.chips = kChip10, .entries = 16384, .width = 1, .fieldCount = 3, .storage = 12},
+     {.chips = kSetANot10, .entries = 2048, .width = 3, .fieldCount = 3, .storage = 12},
+     {.chips = kSetB, .entries = 2048, .width = 3, .fieldCount = 10, .storage = 12}},
+    FieldRows{{"data", "DATA", 20, "U64", {{kAllNot10, 0, 64}}},
+              {"mapIndex", "MAP_INDEX", 87, "U8", {{kAll, 0, 8}}},
+              {"mapIndex0", "MAP_INDEX_0", 88, "U8", {{kAll, 0, 8}}},
+              {"reserved", "RESERVED", 143, "U8", {{kChip10, 8, 3}}}} +
+        elements("mapIndex", "MAP_INDEX_", 88, 1, 7, 8, {{kSetB, 0, 8}}),
+    {{kChip10, 0, 0x1560000, ippbScheme},
+     {kSetANot10, 0, 0x1560000, ippbScheme},
+     {kSetB, 0, 0x15b0000, ippbScheme}},
+};
+
+const ClassRows kResultMem = {
+    "IppbRemarkResultMem",
+    {{.chips = kChip10, .entries = 65536, .width = 1, .fieldCount = 3, .storage = 20},
+     {.chips = kAllNot10, .entries = 4096, .width = 5, .fieldCount = 18, .storage = 20}},
+    FieldRows{{"data", "DATA", 20, "Raw128", {{kAllNot10, 0, 128}}},
+              {"networkQos", "NETWORK_QOS", 99, "U8", {{kAll, 0, 8}}},
+              {"networkQos0", "NETWORK_QOS_0", 100, "U8", {{kAll, 0, 8}}},
+              {"reserved", "RESERVED", 143, "U8", {{kChip10, 8, 2}}}} +
+        elements("networkQos", "NETWORK_QOS_", 100, 1, 15, 8, {{kAllNot10, 0, 8}}),
+    {{kChip10, 0, 0x1570000, ippbScheme},
+     {kSetANot10, 0, 0x1570000, ippbScheme},
+     {kSetB, 0, 0x15c0000, ippbScheme}},
+};
+
+const ClassList kRemarkClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
+                                  &kMapIndexExplicitValueMem, &kResultMem};
+
+}  // namespace
+
+TABLE_ROWS(IppbRemark, kRemarkClasses)
+
+namespace {
+
+// ---- Edge cases particular to these classes ----
+
+TEST(IppbRemarkTablesTest, PackedMapIndicesAndNetworkQos) {
+  IppbRemarkMapIndexExplicitValueMem::WithStorage b(BCM88870_A0, 0);
+  b.mapIndexIs(7, 0xff);
+  EXPECT_EQ(b.data(), U64{0xff} << 56);
+  EXPECT_EQ(b.mapIndex(7), 0xff);
+  IppbRemarkResultMem::WithStorage a(BCM88850_A0, 0);
+  Raw128 values{};
+  values.words[3] = 0xab000000u;  // bits 120..127
+  a.dataIs(values);
+  EXPECT_EQ(a.networkQos(15), 0xab);
+  EXPECT_EQ(a.networkQos(14), 0);
+}
+
+TEST(IppbRemarkTablesDeathTest, ElementsAndReservedBitsOfOneChip) {
+  IppbRemarkMapIndexExplicitValueMem::WithStorage a(BCM88800_A0, 0);
+  EXPECT_DEATH(
+      a.mapIndexIs(7, 0xff),
+      assertion("void Hardware::IppbRemarkMapIndexExplicitValueMem::mapIndex7Is(U8)", "0"));
+  EXPECT_DEATH(a.mapIndex(8), "^" + lit("Array index 8 out of range for mapIndex\n"));
+  EXPECT_DEATH(a.mapIndexIs(8, 0), "^" + lit("Array index 8 out of range for mapIndexIs\n"));
+  EXPECT_DEATH(a.reservedLen(), "^" + lit(" chipType: BCM88800_A0 variant: 0 does not have field "
+                                          "RESERVED\n"));
+  IppbRemarkResultMem::WithStorage one(BCM88690_B0, 0);
+  EXPECT_EQ(one.reservedLen(), 2);
+  EXPECT_EQ(IppbRemarkMapIndexExplicitValueMem::WithStorage(BCM88690_B0, 0).reservedLen(), 3);
+  EXPECT_DEATH(one.networkQos(15),
+               assertion("U8 Hardware::IppbRemarkResultMem::networkQos15() const", "0"));
+  EXPECT_DEATH(one.networkQosIs(16, 0),
+               "^" + lit("Array index 16 out of range for networkQosIs\n"));
+  EXPECT_DEATH(one.reservedIs(4),
+               assertion("void Hardware::IppbRemarkResultMem::reservedIs(U8)", "value <= 0x3"));
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The QoS map-id, QoS map, PCP/DEI and propagation-profile tables: the rows of expected values of
+// the seven classes (per-chip metadata, field layouts, addresses of every instance), typed from
+// their layouts, and the edge cases particular to these classes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "corvane/hardware/CorvaneMetaInfo.h"
+#include "corvane/hardware/testing/EtppSchemes_test.h"
+#include "corvane/hardware/testing/Support_test.h"
+#include "corvane/hardware/testing/TableRows_test.h"
+
+namespace {
+
+using CorvaneTest::assertion;
+using CorvaneTest::lit;
+using namespace CorvaneTest::Rows;
+using namespace Hardware;
+
+// ---- The instance tables: (aux, block) per identifier ----
+
+// The map-id memories and the QoS map take the ETPP block's schemes 1 and 3 (shared with the ETPP
+// rows), the traffic-class register its scheme 2.
+constexpr Scheme table1 = etppScheme1;
+constexpr Scheme table2 = etppScheme3;
+constexpr Scheme tcToNwkQos = etppScheme2;
+
+// The ingress pipeline's instances, which the PCP/DEI maps share.
+Instances ippb(ChipType chip) {
+  switch (chip) {
+    case BCM88690_B0:
+      return {{10, 2}, {24, 9}};
+    case BCM88800_A0:
+      return {{10, 10}};
+    case BCM88850_A0:
+      return {{6, 14}, {6, 26}};
+    case BCM88859_A2:
+      return {{6, 14}};
+    case BCM88480_A0:
+    case BCM88480_B0:
+      return {{0, 17}};
+    case BCM88490_A0:
+      return {{0, 39}};
+    case BCM99450_A0:
+    case BCM99430_A0:
+      return stepped(0, 77, 4);
+    default:
+      return stepped(0, 37, 4);
+  }
+}
+
+// The propagation profile register, variants 0 and 1.
+Instances vtt0(ChipType chip) {
+  switch (chip) {
+    case BCM88690_B0:
+      return {{18, 2}, {0, 10}};
+    case BCM88800_A0:
+      return {{6, 10}};
+    case BCM88850_A0:
+      return {{2, 14}, {2, 26}};
+    case BCM88859_A2:
+      return {{2, 14}};
+    case BCM88480_A0:
+    case BCM88480_B0:
+      return {{24, 12}};
+    case BCM88490_A0:
+      return {{0, 37}};
+    case BCM99450_A0:
+    case BCM99430_A0:
+      return stepped(0, 70, 4);
+    default:
+      return stepped(0, 35, 4);
+  }
+}
+
+Instances vtt1(ChipType chip) {
+  switch (chip) {
+    case BCM88690_B0:
+      return {{8, 2}, {22, 9}};
+    case BCM88800_A0:
+      return {{8, 10}};
+    case BCM88850_A0:
+      return {{4, 14}, {4, 26}};
+    case BCM88859_A2:
+      return {{4, 14}};
+    case BCM88480_A0:
+    case BCM88480_B0:
+      return {{8, 17}};
+    case BCM88490_A0:
+      return {{0, 38}};
+    case BCM99450_A0:
+    case BCM99430_A0:
+      return stepped(0, 71, 4);
+    default:
+      return stepped(0, 36, 4);
+  }
+}
+
+const Chips k10 = {BCM88690_B0};
+const Chips kSetAWithout10 = {BCM88800_A0, BCM88850_A0, BCM88859_A2, BCM88480_A0, BCM88480_B0};
+const Chips k10_11_15_16 = {BCM88690_B0, BCM88800_A0, BCM88480_A0, BCM88480_B0};
+const Chips k12_14 = {BCM88850_A0, BCM88859_A2};
+const Chips k25 = {BCM88490_A0};
+
+// A map-id memory: 256 entries of one 6-bit field, `variants` variants on every chip.
+ClassRows mapId(const char* name, U8 variants, std::vector<AddressRow> addresses) {
+  std::vector<Meta> meta;
+  for (U8 v = 0; v < variants; ++v) {
+    meta.push_back({.chips = kAll, .variant = v, .variantCount = variants, .entries = 256});
+  }
+  return {name,
+          std::move(meta),
+          {{"protocolQosMapData", "PROTOCOL_QOS_MAP_DATA", 139, "U8", {{kAll, 0, 6}}}},
+          std::move(addresses)};
+}
+
+const ClassRows kFwdQosIntMapId =
+    mapId("FwdQosIntMapId", 1, {{kSetA, 0, 0x2630000, table1}, {kSetB, 0, 0x2610000, table1}});
+
+const ClassRows kTermQosIntMapId =
+    mapId("TermQosIntMapId", 1, {{kSetA, 0, 0x2620000, table1}, {kSetB, 0, 0x2600000, table1}});
+
+const ClassRows kEncapQosIntMapId = mapId("EncapQosIntMapId", 2,
+                                          {{kSetA, 0, 0xb0000, table2},
+                                           {kSetB, 0, 0x80000, table2},
+                                           {kSetA, 1, 0x2640000, table1},
+                                           {kSetB, 1, 0x2620000, table1}});
+
+std::vector<Meta> newQosMapMeta() {
+  std::vector<Meta> meta;
+  for (U8 v = 0; v < 7; ++v) {
+    if (v < 2) {
+      meta.push_back({.chips = kSetA,
+                      .variant = v,
+                      .variantCount = 2,
+                      .entries = 2048,
+                      .width = 5,
+                      .storage = 20});
+    }
+    meta.push_back({.chips = kSetB,
+                    .variant = v,
+                    .variantCount = 7,
+                    .entries = 2048,
+                    .width = 5,
+                    .storage = 20});
+  }
+  return meta;
+}
+
+const ClassRows kNewQosMap = {
+    "NewQosMap",
+    newQosMapMeta(),
+    {{"newQosVarData", "NEW_QOS_VAR_DATA", 119, "Raw128", {{kSetA, 0, 128}}},
+     {"newQosVarAndRokData", "NEW_QOS_VAR_AND_ROK_DATA", 118, "Raw256", {{kSetB, 0, 144}}}},
+    {{kSetA, 0, 0x10000, table2},
+     {kSetA, 1, 0x2600000, table1},
+     {kSetBCore + k25, 0, 0x22e0000, table1},
+     {kC27_28, 0, 0x2300000, table1},
+     {kSetB, 1, 0x18f0000, table1},
+     {kSetB, 2, 0x1770000, table1},
+     {kSetB, 3, 0x1470000, table2},
+     {kSetB, 4, 0x970000, table2},
+     {kSetB, 5, 0x1070000, table2},
+     {kSetB, 6, 0x1170000, table2}},
+};
+
+const ClassRows kIvePcpDeiMem = {
+    "IvePcpDeiMem",
+    {{.chips = kAll, .entries = 256, .width = 2, .fieldCount = 4, .storage = 8}},
+    numbered("vlanEditPcpDeiMap", "VLAN_EDIT_PCP_DEI_MAP_", 183, "U8", 4, kAll, 0, 8, 8),
+    {{kSetA, 0, 0x1760000, ippb},
+     {kSetBCore, 0, 0x17c0000, ippb},
+     {k25 + kC27_28, 0, 0x17e0000, ippb}},
+};
+
+// A strength pair's fields: propagation then compare, 2 bits each, at the given offsets.
+FieldRows strengths(const std::string& stem, const std::string& hw, U32 propagId,
+                    std::vector<Place> propag, std::vector<Place> compare) {
+  return {{"vtt" + stem + "PropagStrength", "VTT_" + hw + "_PROPAG_STRENGTH", propagId, "U8",
+           std::move(propag)},
+          {"vtt" + stem + "CompStrength", "VTT_" + hw + "_COMP_STRENGTH", propagId - 1, "U8",
+           std::move(compare)}};
+}
+
+const ClassRows kVttPropagProfileMapping = {
+    "VttPropagProfileMapping",
+    {{.chips = kSetA, .variant = 0, .width = 4, .fieldCount = 10, .storage = 20},
+     {.chips = kSetA, .variant = 1, .width = 4, .fieldCount = 10, .storage = 20},
+     {.chips = kSetB, .variant = 0, .width = 5, .fieldCount = 12, .storage = 20},
+     {.chips = kSetB, .variant = 1, .width = 5, .fieldCount = 12, .storage = 20}},
+    FieldRows{{"vttQosPropagProfileMapData",
+               "VTT_QOS_PROPAG_PROFILE_MAP_DATA",
+               195,
+               "Raw256",
+               {{kSetA, 0, 128}, {kSetB, 0, 160}}},
+              {"vttQosPropagProfileMapEntry",
+               "VTT_QOS_PROPAG_PROFILE_MAP_ENTRY",
+               196,
+               "U32",
+               {{kSetA, 0, 16}, {kSetB, 0, 20}}}} +
+        strengths("Phb", "PHB", 194, {{kSetA, 0, 2}}, {{kSetA, 2, 2}}) +
+        strengths("Tc", "TC", 200, {{kSetB, 0, 2}}, {{kSetB, 2, 2}}) +
+        strengths("Dp", "DP", 190, {{kSetB, 4, 2}}, {{kSetB, 6, 2}}) +
+        strengths("Rm", "RM", 198, {{kSetA, 4, 2}, {kSetB, 8, 2}},
+                  {{kSetA, 6, 2}, {kSetB, 10, 2}}) +
+        strengths("Ecn", "ECN", 192, {{kSetA, 8, 2}, {kSetB, 12, 2}},
+                  {{kSetA, 10, 2}, {kSetB, 14, 2}}) +
+        strengths("Ttl", "TTL", 202, {{kSetA, 12, 2}, {kSetB, 16, 2}},
+                  {{kSetA, 14, 2}, {kSetB, 18, 2}}),
+    {{k10, 0, 0x1a7, vtt0},
+     {k10, 1, 0x1a8, vtt1},
+     {kSetAWithout10, 0, 0x1d4, vtt0},
+     {kSetAWithout10, 1, 0x1aa, vtt1},
+     {kSetBCore, 0, 0x1c0, vtt0},
+     {kSetBCore, 1, 0x1a8, vtt1},
+     {k25, 0, 0x1b5, vtt0},
+     {k25, 1, 0x1a7, vtt1},
+     {kC27_28, 0, 0x1af, vtt0},
+     {kC27_28, 1, 0x1a4, vtt1}},
+};
+
+const ClassRows kTcToNwkQosMapping = {
+    "TcToNwkQosMapping",
+    {{.chips = kSetA, .width = 2, .fieldCount = 4, .storage = 8}},
+    {{"cfgTc2NwkQosMappingVector", "CFG_TC_2_NWK_QOS_MAPPING_VECTOR", 17, "U64", {{kSetA, 0, 64}}},
+     {"cfgTc2NwkQosMappingEntry", "CFG_TC_2_NWK_QOS_MAPPING_ENTRY", 16, "U8", {{kSetA, 0, 8}}},
+     {"tcNwkQos", "TC_NWK_QOS", 169, "U8", {{kSetA, 0, 8}}},
+     {"cfgTc2NwkQosMappingAddr", "CFG_TC_2_NWK_QOS_MAPPING_ADDR", 15, "U8", {{kSetA, 0, 3}}}},
+    {{k10_11_15_16, 0, 0x929, tcToNwkQos}, {k12_14, 0, 0x92a, tcToNwkQos}},
+};
+
+const ClassList kQosMapClasses = {
+    &kEncapQosIntMapId, &kFwdQosIntMapId,    &kTermQosIntMapId,        &kNewQosMap,
+    &kIvePcpDeiMem,     &kTcToNwkQosMapping, &kVttPropagProfileMapping};
+
+}  // namespace
+
+TABLE_ROWS(QosMap, kQosMapClasses)
+
+namespace {
+
+// ---- Edge cases particular to these classes ----
+
+// The four PCP/DEI maps are separate fields: there is no indexed pair over them.
+template <class T>
+concept HasIndexedPcpDeiMap = requires(T t) {
+  t.vlanEditPcpDeiMap(U32{0});
+};
+static_assert(!HasIndexedPcpDeiMap<IvePcpDeiMem>);
+
+TEST(QosMapTablesTest, PropagationEntryStoresItsWidthOfEachChipSet) {
+  // Set B: 20 bits, tested against their maximum.
+  VttPropagProfileMapping::WithStorage b(BCM88870_A0, 1);
+  b.vttQosPropagProfileMapEntryIs(0xfffff);
+  EXPECT_EQ(b.vttQosPropagProfileMapEntry(), 0xfffffu);
+  EXPECT_EQ(b.vttQosPropagProfileMapData().words[0], 0xfffffu);
+  // Set A: exactly 16 bits, so any U32 is taken and its low 16 bits stored.
+  VttPropagProfileMapping::WithStorage a(BCM88690_B0, 0);
+  a.vttQosPropagProfileMapEntryIs(0xabc12345u);
+  EXPECT_EQ(a.vttQosPropagProfileMapEntry(), 0x2345u);
+  EXPECT_EQ(a.vttQosPropagProfileMapData().words[0], 0x2345u);
+
+  EXPECT_EQ(VttPropagProfileMapping::regWidth(BCM88690_B0, 1), 4);
+  EXPECT_EQ(VttPropagProfileMapping::regWidth(BCM99430_A0, 1), 5);
+  EXPECT_EQ(TcToNwkQosMapping::regWidth(BCM88480_B0, 0), 2);
+}
+
+TEST(QosMapTablesTest, QosMapDataStoresItsWidthOfEachChipSet) {
+  std::array<U8, 20> buf{};
+  NewQosMap b(BCM88860_A0, buf.data(), 20, false, 6);
+  Raw256 ones{};
+  ones.words.fill(0xffffffffu);
+  b.newQosVarAndRokDataIs(ones);
+  // 144 bits: bytes 0..17.
+  for (std::size_t i = 0; i < 18; ++i) EXPECT_EQ(buf[i], 0xff) << i;
+  EXPECT_EQ(buf[18], 0);
+  EXPECT_EQ(b.newQosVarAndRokData().words[4], 0xffffu);
+  EXPECT_EQ(b.newQosVarAndRokData().words[5], 0u);
+  EXPECT_FALSE(b.isNewQosVarDataValid());
+}
+
+TEST(QosMapTablesTest, TrafficClassRegisterIsOfSetAOnly) {
+  U32 address = 0, aux = 0, block = 0;
+  EXPECT_FALSE(TcToNwkQosMapping::getSchanAddress(BCM88870_A0, 0, address, aux, block, 0, 0, 0));
+  EXPECT_FALSE(TcToNwkQosMapping::chipTypeVariantValid(BCM88490_A0, 0));
+}
+
+TEST(QosMapTablesDeathTest, FieldsAbsentFromAChipSetAndValueBounds) {
+  VttPropagProfileMapping::WithStorage a(BCM88850_A0, 1);
+  EXPECT_FALSE(a.isVttTcPropagStrengthValid());
+  EXPECT_DEATH(a.vttTcPropagStrengthLen(),
+               "^" + lit(" chipType: BCM88850_A0 variant: 1 does not have field "
+                         "VTT_TC_PROPAG_STRENGTH\n"));
+  VttPropagProfileMapping::WithStorage b(BCM88870_A0, 0);
+  EXPECT_DEATH(
+      b.vttPhbPropagStrengthOffset(),
+      assertion("U16 Hardware::VttPropagProfileMapping::vttPhbPropagStrengthOffset() const", "0"));
+  EXPECT_DEATH(
+      b.vttQosPropagProfileMapEntryIs(0x100000),
+      assertion("void Hardware::VttPropagProfileMapping::vttQosPropagProfileMapEntryIs(U32)",
+                "value <= 0xfffff"));
+  // The register's static metadata knows variants 0 and 1 only.
+  EXPECT_DEATH(VttPropagProfileMapping::regWidth(BCM88870_A0, 2),
+               assertion("static U16 Hardware::VttPropagProfileMapping::regWidth(U32, U8)", "0"));
+
+  FwdQosIntMapId::WithStorage mapId(BCM88480_A0, 0);
+  EXPECT_DEATH(
+      mapId.protocolQosMapDataIs(0x40),
+      assertion("void Hardware::FwdQosIntMapId::protocolQosMapDataIs(U8)", "value <= 0x3f"));
+
+  std::array<U8, 20> buf{};
+  NewQosMap a15(BCM88690_B0, buf.data(), 15, false, 1);
+  EXPECT_DEATH(a15.newQosVarDataIs(Raw128{}),
+               assertion("void Hardware::NewQosMap::newQosVarDataIs(const Raw128&)", "len_ >= 16"));
+  NewQosMap b17(BCM88490_A0, buf.data(), 17, false, 2);
+  EXPECT_DEATH(
+      b17.newQosVarAndRokDataIs(Raw256{}),
+      assertion("void Hardware::NewQosMap::newQosVarAndRokDataIs(const Raw256&)", "len_ >= 18"));
+}
+
+}  // namespace
