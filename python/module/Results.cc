@@ -10,7 +10,9 @@
 #include "TableLookup.h"
 #include "corvane/hardware/EntryImage.h"
 #include "corvane/hardware/TableCatalogue.h"
+#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
+#include "corvane/qos/driver/PropagationProgram.h"
 
 namespace Corvane::Python {
 namespace {
@@ -83,9 +85,70 @@ py::dict egressRemarking(const py::handle& chipArg, bool namedFwdPlus1Rewrite) {
   return out;
 }
 
+// The attributes of a value by name, read through the reflection (numbers as int).
+py::dict attributesOf(const Quor::TypeInfo& type, const Quor::Value& value) {
+  py::dict out;
+  for (const Quor::AttributeInfo& attr : type.attributes()) {
+    if (attr.kind() != Quor::AttrKind::value) continue;
+    const std::string text = type.get(value, attr.name());
+    const bool number = !text.empty() && text.size() < 20 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    out[py::str(attr.name())] =
+        number ? py::object(py::int_(std::stoull(text))) : py::object(py::str(text));
+  }
+  return out;
+}
+
+py::dict propagation(const py::handle& chipArg, const py::handle& variantArg) {
+  const Hardware::ChipType chip = chipArgument(chipArg);
+  const std::string variantText = numberText(variantArg, "variant");
+  // The register's own look-ups check the chip and the variant before anything is computed.
+  const Cli::TableOnChip reg = checked<BadInput>(
+      [&] { return Cli::openTable("VttPropagProfileMapping", chip, variantText); });
+  const PropagationProgram program = propagationProgram(chip, reg.variant);
+  const Quor::TypeInfo& entryType =
+      Quor::ModuleRegistry::instance().type("Corvane::QosPropagProfileMapEntry");
+  py::list profiles;
+  for (const PropagationProfileEntry& p : program.profiles) {
+    py::dict strengths = attributesOf(entryType, entryType.wrap(p.strengths));
+    py::dict d;
+    d["profile"] = unsigned{p.strengths.qosPropagationProfile().qppId()};
+    d["hwProfile"] = p.hwProfile;
+    // The strengths are every attribute of the entry but its profile.
+    strengths.attr("pop")("qosPropagationProfile");
+    d["strengths"] = strengths;
+    d["packed"] = p.packed;
+    d["offset"] = p.offset;
+    profiles.append(d);
+  }
+  py::dict r;
+  r["name"] = std::string(program.reg.name);
+  r["field"] = std::string(program.reg.field);
+  r["words"] = program.reg.image.words;
+  r["instances"] = instancesOf(program.reg.image);
+  py::dict out;
+  out["chip"] = std::string(Hardware::chipTypeName(chip));
+  out["variant"] = unsigned{program.variant};
+  out["fapType"] = unsigned{Hardware::chipTypeToFapType(chip)};
+  out["entryBits"] = unsigned{program.entryBits};
+  out["profiles"] = profiles;
+  py::list registers;
+  registers.append(r);
+  out["registers"] = registers;
+  return out;
+}
+
 }  // namespace
 
 void addResults(py::module_& m) {
+  m.def("propagation", &propagation, py::arg("chip"), py::arg("variant") = 0,
+        "propagation(chip, variant=0) -> dict\n\n"
+        "The QoS propagation program of a chip in a variant of VttPropagProfileMapping:\n"
+        "  chip, variant, fapType, entryBits (16 on chip set A, 20 on set B),\n"
+        "  profiles: per handled profile {profile, hwProfile, strengths {name: value},\n"
+        "        packed, offset},\n"
+        "  registers: [{name, field, words, instances: [{instance, address, aux, block}]}].\n"
+        "A variant the chip lacks is a ValueError.");
   m.def("egress_remarking", &egressRemarking, py::arg("chip"),
         py::arg("named_fwd_plus1_rewrite") = false,
         "egress_remarking(chip, named_fwd_plus1_rewrite=False) -> dict\n\n"

@@ -16,7 +16,7 @@ from conftest import SOURCE_DIR
 NOT_IN_PYTHON = {
     "variant.malformed", "entry.malformed", "value.malformedHex", "image.notHex",
     "field.twice", "field.noValue", "field.emptyValue", "egress.noChip", "value.noType",
-    "value.listAndType", "value.setNoValue",
+    "value.listAndType", "value.setNoValue", "propagation.noChip", "propagation.badVariant",
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text.
@@ -90,6 +90,8 @@ def run(args):
         corvane.Entry.from_words(positional[0], chip, words, variant).fields()
     elif command == "egress-remarking":
         corvane.egress_remarking(chip)
+    elif command == "propagation":
+        corvane.propagation(chip, variant)
     elif command == "value":
         v = corvane.value(*positional)
         if "--set" in options:

@@ -31,3 +31,24 @@ def test_egress_remarking_matches_tool(chip, named):
 def test_egress_remarking_on_a_chip_without_the_registers():
     with pytest.raises(ValueError, match="has no EtppAInitialNwkQosSelect"):
         corvane.egress_remarking("BCM88870_A0")
+
+
+def propagation_as_cli(program):
+    out = dict(program)
+    out["profiles"] = [dict(p, packed=f"0x{p['packed']:0{(program['entryBits'] + 3) // 4}x}")
+                       for p in program["profiles"]]
+    out["registers"] = as_cli(program)["registers"]
+    return out
+
+
+@pytest.mark.parametrize("chip,variant", [(c.name, v) for c in corvane.chips() for v in (0, 1)])
+def test_propagation_matches_tool(chip, variant):
+    program = corvane.propagation(chip, variant)
+    expected = cli_json("propagation", "--chip", chip, "--variant", str(variant))
+    assert propagation_as_cli(program) == expected
+    assert [p["profile"] for p in program["profiles"]] == [0, 1, 2, 3, 5]
+
+
+def test_propagation_variant_the_chip_lacks():
+    with pytest.raises(ValueError, match="has no variant 2"):
+        corvane.propagation("BCM88870_A0", 2)
