@@ -110,7 +110,7 @@ class Entry {
       // read as hexadecimal, the form a bit field is thought of in.
       std::string text = numberText(value, "a field value");
       if (text.front() != '-') text = py::str(py::module_::import("builtins").attr("hex")(value));
-      v = checked<BadInput>([&] { return Cli::parseValue(text, f.field->name); });
+      v = checked<BadInput>([&] { return Cli::parseValue(text, f.field.name); });
     }
     checked<BadInput>([&] { Cli::writeField(t_, f, v); });
   }
@@ -151,7 +151,7 @@ class Entry {
   py::dict fields() const {
     py::dict out;
     for (const Cli::PlacedField& f : Cli::placedFields(t_)) {
-      out[py::str(std::string(f.field->name))] = get(std::string(f.field->name));
+      out[py::str(std::string(f.field.name))] = get(std::string(f.field.name));
     }
     return out;
   }
@@ -160,7 +160,7 @@ class Entry {
     const py::object fieldType = typesModule().attr("Field");
     py::list out;
     for (const Cli::PlacedField& f : Cli::placedFields(t_)) {
-      out.append(fieldType(std::string(f.field->name), std::string(f.field->hwName), f.field->id,
+      out.append(fieldType(std::string(f.field.name), std::string(f.field.hwName), f.field.id,
                            f.offset, f.width));
     }
     return out;
@@ -189,7 +189,7 @@ class Entry {
     for (const Cli::PlacedField& f : Cli::placedFields(t_)) {
       const Cli::Value v = Cli::readField(t_, f);
       if (Cli::bitLength(v) == 0) continue;
-      text += sep + std::string(f.field->name) + "=" + Cli::valueHex(v);
+      text += sep + std::string(f.field.name) + "=" + Cli::valueHex(v);
       sep = ", ";
     }
     return text + ">";
@@ -246,7 +246,7 @@ its field, a negative one, an index out of range or a wrong image length is a Va
           "from_words(table, chip, words, variant=0) -> Entry\n\n"
           "An entry holding an image given as 32-bit words, word 0 first.")
       .def_property_readonly(
-          "table", [](const Entry& e) { return std::string(e.table().table->name); },
+          "table", [](const Entry& e) { return std::string(e.table().entry->name()); },
           "The table's class name.")
       .def_property_readonly(
           "chip",
@@ -315,7 +315,7 @@ its field, a negative one, an index out of range or a wrong image length is a Va
           [](const py::object& self) {
             py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
             for (const Cli::PlacedField& f : Cli::placedFields(self.cast<const Entry&>().table())) {
-              names.append(std::string(f.field->name));
+              names.append(std::string(f.field.name));
             }
             return names;
           })
@@ -323,7 +323,7 @@ its field, a negative one, an index out of range or a wrong image length is a Va
            [](const Entry& a, const py::object& other) {
              if (!py::isinstance<Entry>(other)) return false;
              const Entry& b = other.cast<const Entry&>();
-             return a.table().table == b.table().table && a.table().chip == b.table().chip &&
+             return a.table().entry == b.table().entry && a.table().chip == b.table().chip &&
                     a.table().variant == b.table().variant && a.words() == b.words();
            })
       .def("__repr__", &Entry::repr);
