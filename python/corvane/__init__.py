@@ -11,10 +11,11 @@ also an AttributeError), anything else a ValueError, each with the library's mes
 """
 
 from ._types import Address, Chip, Field, Shape, TableInfo, TypeEntry
-from ._corvane import (Entry, UnknownNameError, Value, call, chip, chips, egress_remarking,
+from ._corvane import (Entry, UnknownNameError, Value, call, chip, chips, egress_remarking, ffc,
                        propagation, tables, types, value)
 
 __all__ = [
     "Address", "Chip", "Entry", "Field", "Shape", "TableInfo", "TypeEntry", "UnknownNameError",
-    "Value", "call", "chip", "chips", "egress_remarking", "propagation", "tables", "types", "value",
+    "Value", "call", "chip", "chips", "egress_remarking", "ffc", "propagation", "tables", "types",
+    "value",
 ]

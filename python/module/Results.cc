@@ -7,11 +7,13 @@
 #include <string>
 
 #include "Common.h"
+#include "ResultChecks.h"
 #include "TableLookup.h"
 #include "corvane/hardware/EntryImage.h"
 #include "corvane/hardware/TableCatalogue.h"
 #include "corvane/platform/ModuleRegistry.h"
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
+#include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/PropagationProgram.h"
 
 namespace Corvane::Python {
@@ -40,17 +42,7 @@ py::dict placement(const InitialNwkQosSelectPlacement& p) {
 
 py::dict egressRemarking(const py::handle& chipArg, bool namedFwdPlus1Rewrite) {
   const Hardware::ChipType chip = chipArgument(chipArg);
-  // The program builds both select registers, which only some chips carry.
-  const Hardware::TableEntry* select = Hardware::findTable("EtppAInitialNwkQosSelect");
-  const Hardware::TableEntry* selectPlus1 = Hardware::findTable("EtppAInitialNwkQosSelectPlus1");
-  if (select == nullptr || selectPlus1 == nullptr) {
-    throw std::logic_error("the catalogue lacks the initial network-QoS select registers");
-  }
-  if ((select->variants(chip) & 1u) == 0 || (selectPlus1->variants(chip) & 1u) == 0) {
-    throw BadInput(std::string(Hardware::chipTypeName(chip)) + " has no " +
-                   std::string(select->name()) + " and " + std::string(selectPlus1->name()) +
-                   " registers (they are on " + Cli::chipsPhrase(select->chips()) + ")");
-  }
+  checked<BadInput>([&] { Cli::checkEgressRemarkingChip(chip); });
   const EgressRemarkingProgram program = egressRemarkingProgram(chip, namedFwdPlus1Rewrite);
   py::list keys;
   for (const EgressRemarkingKey& row : program.keys) {
@@ -138,9 +130,68 @@ py::dict propagation(const py::handle& chipArg, const py::handle& variantArg) {
   return out;
 }
 
+py::dict slotWord(const FfcSlotWord& w) {
+  py::dict d;
+  d["word"] = w.word;
+  d["index"] = w.subFields.index;
+  d["fieldOffset"] = w.subFields.fieldOffset;
+  d["fieldSize"] = w.subFields.fieldSize;
+  d["keyOffset"] = w.subFields.keyOffset;
+  d["opcode"] = w.subFields.opcode;
+  return d;
+}
+
+py::dict ffc(const py::handle& chipArg, const py::handle& applicationArg, bool dei) {
+  const Hardware::ChipType chip = chipArgument(chipArg);
+  const QosAppType application = checked<BadInput>(
+      [&] { return Cli::parseFfcApplication(numberText(applicationArg, "application")); });
+  checked<BadInput>([&] { Cli::checkFfcChip(chip); });
+  const FfcInstructionWords words = ffcInstructionWords(chip, application, dei);
+  const FfcInstructions& f = words.instructions;
+  py::list selectors;
+  for (const FfcSelectorWords& s : words.selectors) {
+    py::dict d;
+    d["packetSelectorType"] = static_cast<unsigned>(s.packetSelectorType);
+    d["ffc0"] = slotWord(s.ffc0);
+    d["ffc1"] = slotWord(s.ffc1);
+    selectors.append(d);
+  }
+  py::dict toggle;
+  toggle["name"] = "MplsExpNwkQosNormalizationOnIngress";
+  toggle["file"] = "Qos.json";
+  toggle["state"] = words.mplsExpNwkQosNormalizationOnIngress;
+  py::dict shiftBits;
+  shiftBits["fieldOffset"] = unsigned{f.fieldOffsetShiftBits().value()};
+  shiftBits["fieldSize"] = unsigned{f.fieldSizeShiftBits().value()};
+  shiftBits["opcode"] = unsigned{f.opcodeShiftBits().value()};
+  shiftBits["index"] = unsigned{f.indexShiftBits().value()};
+  py::dict out;
+  out["chip"] = std::string(Hardware::chipTypeName(chip));
+  out["fapType"] = unsigned{words.fapType};
+  out["qosAppType"] = static_cast<unsigned>(application);
+  out["encodeDeiInFfc"] = words.encodeDeiInFfc;
+  out["toggle"] = toggle;
+  out["normalizationOn"] = words.normalizationOn;
+  out["layoutTable"] = std::string(words.layoutTable);
+  out["wordWidth"] = words.wordWidth;
+  out["shiftBits"] = shiftBits;
+  out["selectors"] = selectors;
+  return out;
+}
+
 }  // namespace
 
 void addResults(py::module_& m) {
+  m.def("ffc", &ffc, py::arg("chip"), py::arg("app"), py::arg("dei") = false,
+        "ffc(chip, app, dei=False) -> dict\n\n"
+        "The FFC instruction words of QoS application app (0, 1 or 2) on a chip:\n"
+        "  chip, fapType, qosAppType, encodeDeiInFfc, toggle {name, file, state} (as this\n"
+        "  process read it), normalizationOn, layoutTable, wordWidth,\n"
+        "  shiftBits {fieldOffset, fieldSize, opcode, index},\n"
+        "  selectors: per handled packet selector {packetSelectorType, ffc0, ffc1}, each word as\n"
+        "        {word, index, fieldOffset, fieldSize, keyOffset, opcode}.\n"
+        "An application without a decision table, or a chip without the ingress context action\n"
+        "memories, is a ValueError.");
   m.def("propagation", &propagation, py::arg("chip"), py::arg("variant") = 0,
         "propagation(chip, variant=0) -> dict\n\n"
         "The QoS propagation program of a chip in a variant of VttPropagProfileMapping:\n"

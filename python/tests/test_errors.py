@@ -17,11 +17,13 @@ NOT_IN_PYTHON = {
     "variant.malformed", "entry.malformed", "value.malformedHex", "image.notHex",
     "field.twice", "field.noValue", "field.emptyValue", "egress.noChip", "value.noType",
     "value.listAndType", "value.setNoValue", "propagation.noChip", "propagation.badVariant",
+    "ffc.noApp", "ffc.appMalformed",
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text.
 PYTHON_MESSAGES = {
     "image.wordTooLong": "bad image word 4886718345: expected 0 to 0xffffffff, word 0 first",
+    "ffc.appTooLarge": "application 256 is too large (at most 255)",
     "value.entityText": "Corvane::QosCodefConfigRequest is an entity type: it has no text form, "
                         "and entities are not offered in Python yet",
 }
@@ -90,6 +92,8 @@ def run(args):
         corvane.Entry.from_words(positional[0], chip, words, variant).fields()
     elif command == "egress-remarking":
         corvane.egress_remarking(chip)
+    elif command == "ffc":
+        corvane.ffc(chip, number(options["--app"]), dei="--dei" in rest)
     elif command == "propagation":
         corvane.propagation(chip, variant)
     elif command == "value":

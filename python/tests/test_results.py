@@ -52,3 +52,23 @@ def test_propagation_matches_tool(chip, variant):
 def test_propagation_variant_the_chip_lacks():
     with pytest.raises(ValueError, match="has no variant 2"):
         corvane.propagation("BCM88870_A0", 2)
+
+
+def ffc_as_cli(program):
+    out = dict(program)
+    out["selectors"] = [
+        dict(s, **{slot: dict(s[slot], word=f"0x{s[slot]['word']:08x}") for slot in ("ffc0", "ffc1")})
+        for s in program["selectors"]]
+    return out
+
+
+FFC_CHIPS = ["BCM88690_B0", "BCM88480_A0", "BCM88860_A0", "BCM99450_A0"]
+
+
+@pytest.mark.parametrize("chip", FFC_CHIPS)
+@pytest.mark.parametrize("app,dei", [(0, False), (1, True), (2, False), (2, True)])
+def test_ffc_matches_tool(chip, app, dei):
+    program = corvane.ffc(chip, app, dei=dei)
+    args = ["ffc", "--chip", chip, "--app", str(app)] + (["--dei"] if dei else [])
+    assert ffc_as_cli(program) == cli_json(*args)
+    assert program["selectors"], "every application handles some selector"
