@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 
 #include <string>
+#include <string_view>
 
 #include "Common.h"
 #include "ResultChecks.h"
@@ -15,6 +16,7 @@
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/PropagationProgram.h"
+#include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane::Python {
 namespace {
@@ -30,6 +32,27 @@ py::list instancesOf(const Hardware::EntryImage& image) {
     list.append(item);
   }
   return list;
+}
+
+// A finished register image: its name, the field the computation filled, its words and the
+// address of every instance.
+py::dict registerImage(std::string_view name, std::string_view field,
+                       const Hardware::EntryImage& image) {
+  py::dict d;
+  d["name"] = std::string(name);
+  d["field"] = std::string(field);
+  d["words"] = image.words;
+  d["instances"] = instancesOf(image);
+  return d;
+}
+
+// The feature toggle the computation followed, as this process read it.
+py::dict normalizationToggle(bool state) {
+  py::dict toggle;
+  toggle["name"] = std::string(kMplsExpNwkQosNormalizationOnIngressToggle);
+  toggle["file"] = std::string(kQosToggleFile);
+  toggle["state"] = state;
+  return toggle;
 }
 
 py::dict placement(const InitialNwkQosSelectPlacement& p) {
@@ -57,20 +80,11 @@ py::dict egressRemarking(const py::handle& chipArg, bool namedFwdPlus1Rewrite) {
   }
   py::list registers;
   for (const SelectRegisterImage& r : program.registers) {
-    py::dict d;
-    d["name"] = std::string(r.name);
-    d["field"] = std::string(r.field);
-    d["words"] = r.image.words;
-    d["instances"] = instancesOf(r.image);
-    registers.append(d);
+    registers.append(registerImage(r.name, r.field, r.image));
   }
-  py::dict toggle;
-  toggle["name"] = "MplsExpNwkQosNormalizationOnIngress";
-  toggle["file"] = "Qos.json";
-  toggle["state"] = program.mplsExpNwkQosNormalizationOnIngress;
   py::dict out;
   out["chip"] = std::string(Hardware::chipTypeName(chip));
-  out["toggle"] = toggle;
+  out["toggle"] = normalizationToggle(program.mplsExpNwkQosNormalizationOnIngress);
   out["namedFwdPlus1Rewrite"] = program.namedFwdPlus1RewriteMode;
   out["keys"] = keys;
   out["registers"] = registers;
@@ -113,11 +127,6 @@ py::dict propagation(const py::handle& chipArg, const py::handle& variantArg) {
     d["offset"] = p.offset;
     profiles.append(d);
   }
-  py::dict r;
-  r["name"] = std::string(program.reg.name);
-  r["field"] = std::string(program.reg.field);
-  r["words"] = program.reg.image.words;
-  r["instances"] = instancesOf(program.reg.image);
   py::dict out;
   out["chip"] = std::string(Hardware::chipTypeName(chip));
   out["variant"] = unsigned{program.variant};
@@ -125,7 +134,7 @@ py::dict propagation(const py::handle& chipArg, const py::handle& variantArg) {
   out["entryBits"] = unsigned{program.entryBits};
   out["profiles"] = profiles;
   py::list registers;
-  registers.append(r);
+  registers.append(registerImage(program.reg.name, program.reg.field, program.reg.image));
   out["registers"] = registers;
   return out;
 }
@@ -156,10 +165,6 @@ py::dict ffc(const py::handle& chipArg, const py::handle& applicationArg, bool d
     d["ffc1"] = slotWord(s.ffc1);
     selectors.append(d);
   }
-  py::dict toggle;
-  toggle["name"] = "MplsExpNwkQosNormalizationOnIngress";
-  toggle["file"] = "Qos.json";
-  toggle["state"] = words.mplsExpNwkQosNormalizationOnIngress;
   py::dict shiftBits;
   shiftBits["fieldOffset"] = unsigned{f.fieldOffsetShiftBits().value()};
   shiftBits["fieldSize"] = unsigned{f.fieldSizeShiftBits().value()};
@@ -170,7 +175,7 @@ py::dict ffc(const py::handle& chipArg, const py::handle& applicationArg, bool d
   out["fapType"] = unsigned{words.fapType};
   out["qosAppType"] = static_cast<unsigned>(application);
   out["encodeDeiInFfc"] = words.encodeDeiInFfc;
-  out["toggle"] = toggle;
+  out["toggle"] = normalizationToggle(words.mplsExpNwkQosNormalizationOnIngress);
   out["normalizationOn"] = words.normalizationOn;
   out["layoutTable"] = std::string(words.layoutTable);
   out["wordWidth"] = words.wordWidth;

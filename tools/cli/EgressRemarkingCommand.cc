@@ -18,6 +18,7 @@
 #include "TableLookup.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
+#include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -27,9 +28,6 @@ struct EgressRemarkingOptions {
   bool namedFwdPlus1Rewrite = false;
   bool json = false;
 };
-
-constexpr std::string_view kToggle = "MplsExpNwkQosNormalizationOnIngress";
-constexpr std::string_view kToggleFile = "Qos.json";
 
 // A member name without its type's prefix, for the narrow columns of the text form
 // (qosVarTypeIpv4Tos -> Ipv4Tos).
@@ -71,8 +69,8 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
     }
     nlohmann::ordered_json out = {{"chip", Hardware::chipTypeName(chip)},
                                   {"toggle",
-                                   {{"name", kToggle},
-                                    {"file", kToggleFile},
+                                   {{"name", kMplsExpNwkQosNormalizationOnIngressToggle},
+                                    {"file", kQosToggleFile},
                                     {"state", program.mplsExpNwkQosNormalizationOnIngress}}},
                                   {"namedFwdPlus1Rewrite", program.namedFwdPlus1RewriteMode},
                                   {"keys", keys},
@@ -82,7 +80,7 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
   }
 
   std::cout << "Egress remarking of " << Hardware::chipTypeName(chip) << '\n'
-            << "toggle " << kToggle << " (" << kToggleFile
+            << "toggle " << kMplsExpNwkQosNormalizationOnIngressToggle << " (" << kQosToggleFile
             << "): " << (program.mplsExpNwkQosNormalizationOnIngress ? "on" : "off")
             << ", as read\n"
             << "named forward-plus-one rewrite: "

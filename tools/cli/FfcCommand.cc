@@ -14,6 +14,7 @@
 #include "ResultChecks.h"
 #include "TableLookup.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
+#include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -24,9 +25,6 @@ struct FfcOptions {
   bool dei = false;
   bool json = false;
 };
-
-constexpr std::string_view kToggle = "MplsExpNwkQosNormalizationOnIngress";
-constexpr std::string_view kToggleFile = "Qos.json";
 
 nlohmann::ordered_json slotJson(const FfcSlotWord& w) {
   return {{"word", wordHex(w.word)},
@@ -56,8 +54,8 @@ void runFfc(const FfcOptions& options) {
                                         {"qosAppType", static_cast<unsigned>(application)},
                                         {"encodeDeiInFfc", words.encodeDeiInFfc},
                                         {"toggle",
-                                         {{"name", kToggle},
-                                          {"file", kToggleFile},
+                                         {{"name", kMplsExpNwkQosNormalizationOnIngressToggle},
+                                          {"file", kQosToggleFile},
                                           {"state", words.mplsExpNwkQosNormalizationOnIngress}}},
                                         {"normalizationOn", words.normalizationOn},
                                         {"layoutTable", words.layoutTable},
@@ -76,7 +74,7 @@ void runFfc(const FfcOptions& options) {
             << " on " << Hardware::chipTypeName(chip) << " (FapType "
             << static_cast<unsigned>(words.fapType) << "), DEI "
             << (words.encodeDeiInFfc ? "encoded" : "not encoded") << '\n'
-            << "toggle " << kToggle << " (" << kToggleFile
+            << "toggle " << kMplsExpNwkQosNormalizationOnIngressToggle << " (" << kQosToggleFile
             << "): " << (words.mplsExpNwkQosNormalizationOnIngress ? "on" : "off")
             << ", as read; normalization " << (words.normalizationOn ? "on" : "off")
             << (words.fapType == 3 ? "" : " (the toggle applies to FapType 3 only)") << '\n'
