@@ -7,10 +7,11 @@
 //   ratio                     subject / baseline (fastest batches)
 //   mean_ratio                the same over all batches
 //
-// Subject: egressRemarkingProgram, which asks the driver for the selection, hardware code and
-// offset of each of the 98 valid keys for both registers, places each code in a 256-bit value,
-// stores each value with its register's field setter and reads back the register's image and
-// addresses.
+// Subject: egressRemarkingProgram, which computes with the driver's rules the selection, hardware
+// code and offset of each of the 98 valid keys for both registers (no cache: every call computes
+// every key), places each code in a 256-bit value, stores each value with its register's field
+// setter and reads back the register's image and addresses.
+// Target: within 2x of the baseline.
 // Baseline: the same key rows, computed beforehand, copied; their codes placed into two Raw256
 // values, which become the images; the addresses copied.
 //
