@@ -97,7 +97,10 @@ TEST(CatalogueTest, EveryNameFindsItsOwnClassAndNearMissesFindNothing) {
       EXPECT_EQ(Hardware::findTable(other), nullptr) << other;
     }
     EXPECT_EQ(Hardware::findTable(name + "x"), nullptr);
-    EXPECT_EQ(Hardware::findTable(name.substr(0, name.size() - 1)), nullptr);
+    // A shorter name finds nothing, unless it is a class's own (EgressQPairTcgCfg2's prefix).
+    const std::string shorter = name.substr(0, name.size() - 1);
+    const Hardware::TableEntry* found = Hardware::findTable(shorter);
+    EXPECT_TRUE(found == nullptr || found->name() == shorter) << shorter;
   }
 }
 
