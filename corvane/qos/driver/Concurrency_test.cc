@@ -1,7 +1,8 @@
 // Eight threads released together on every one-time initialisation of the library: the cached
-// feature toggle and the toggle service, the trace handles and the trace configuration, the
-// registry's name map with every table, the use counts of nodes and the allocation counts of
-// tracked classes, and the creation of the driver factory's cache. Each initialisation must first
+// feature toggle (also as the FFC computation fetches it) and the toggle service, the trace
+// handles and the trace configuration, the registry's name map with every table, the use counts
+// of nodes and the allocation counts of tracked classes, and the creation of the driver factory's
+// cache. Each initialisation must first
 // happen inside the threads, so this program holds this one test and runs in its own process;
 // it is meant to run under ThreadSanitizer (the tsan preset), where a race fails the run, and it
 // checks that every thread saw the same, right answers.
@@ -63,6 +64,7 @@ struct Seen {
   bool otherToggle = false;
   bool badFileToggle = false;
   bool ownToggle = false;
+  U32 ffcWord = 0;
 
   const Quor::TraceHandle* metaInfoTrace = nullptr;
   const Quor::TraceHandle* basicTypesTrace = nullptr;
@@ -164,6 +166,10 @@ TEST(Concurrency, FirstUsesFromEightThreadsAgree) {
       s.badFileToggle = Quor::getToggleState("Other", "Bad.json", false);
       Quor::setToggleState(ownToggle, "Qos.json", t % 2 == 1);
       s.ownToggle = Quor::getToggleState(ownToggle, "Qos.json", t % 2 == 0);
+      // The FFC computation fetches the toggle and its trace handle once, on its first word.
+      s.ffcWord = Corvane::FfcInstructions(static_cast<QosAppType>(1), Hardware::BCM88690_B0)
+                      .ffcInstruction(static_cast<PacketSelectorTypes>(15),
+                                      Corvane::FfcInstructions::ffc1, false);
       sync.arrive_and_wait();  // 2
 
       // Trace handles made while the configuration changes.
@@ -239,6 +245,9 @@ TEST(Concurrency, FirstUsesFromEightThreadsAgree) {
     EXPECT_TRUE(s.otherToggle);
     EXPECT_FALSE(s.badFileToggle);
     EXPECT_EQ(s.ownToggle, t % 2 == 1);
+    // Application 1, selector 15, ffc1: index 1, field offset 1140, size 3, key offset 4 at the
+    // shift counts of BCM88690_B0 (5, 3, 16).
+    EXPECT_EQ(s.ffcWord, 0x18e9cu);
 
     EXPECT_EQ(s.metaInfoTrace, seen[0].metaInfoTrace);
     EXPECT_EQ(s.metaInfoTrace, Hardware::detail::metaInfoTraceHandle.load());
