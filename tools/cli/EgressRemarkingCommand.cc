@@ -14,6 +14,7 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
+#include "ResultChecks.h"
 #include "TableLookup.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
@@ -43,14 +44,7 @@ std::string shortName(E value, std::string_view prefix) {
 
 void runEgressRemarking(const EgressRemarkingOptions& options) {
   const Hardware::ChipType chip = *options.chip;
-  using Select = Hardware::EtppAInitialNwkQosSelect;
-  using SelectPlus1 = Hardware::EtppAInitialNwkQosSelectPlus1;
-  if (!Select::chipTypeVariantValid(chip, 0) || !SelectPlus1::chipTypeVariantValid(chip, 0)) {
-    throw UsageError(std::string(Hardware::chipTypeName(chip)) + " has no " +
-                     std::string(Select::kTable.name) + " and " +
-                     std::string(SelectPlus1::kTable.name) + " registers (they are on " +
-                     chipsPhrase(Select::kTable.chips) + ")");
-  }
+  checkEgressRemarkingChip(chip);
 
   const EgressRemarkingProgram program = egressRemarkingProgram(chip, options.namedFwdPlus1Rewrite);
 

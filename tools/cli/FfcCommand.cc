@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Command.h"
+#include "ResultChecks.h"
 #include "TableLookup.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 
@@ -27,15 +28,6 @@ struct FfcOptions {
 constexpr std::string_view kToggle = "MplsExpNwkQosNormalizationOnIngress";
 constexpr std::string_view kToggleFile = "Qos.json";
 
-QosAppType parseApplication(const std::string& text) {
-  const U64 value = parseUnsigned(text, "application", 255);
-  if (value >= kFfcApplicationCount) {
-    throw UsageError("application " + text +
-                     " has no FFC decision table (applications 0, 1 and 2 have one)");
-  }
-  return static_cast<QosAppType>(value);
-}
-
 nlohmann::ordered_json slotJson(const FfcSlotWord& w) {
   return {{"word", wordHex(w.word)},
           {"index", w.subFields.index},
@@ -47,11 +39,8 @@ nlohmann::ordered_json slotJson(const FfcSlotWord& w) {
 
 void runFfc(const FfcOptions& options) {
   const Hardware::ChipType chip = *options.chip;
-  const QosAppType application = parseApplication(options.application);
-  if (!ffcChipTypeSupported(chip)) {
-    throw UsageError(std::string(Hardware::chipTypeName(chip)) +
-                     " has no ingress context action memories to take FFC layouts from");
-  }
+  const QosAppType application = parseFfcApplication(options.application);
+  checkFfcChip(chip);
   const FfcInstructionWords words = ffcInstructionWords(chip, application, options.dei);
   const FfcInstructions& f = words.instructions;
 
