@@ -12,3 +12,12 @@ if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# ThreadSanitizer cannot share a process with AddressSanitizer.
+if(CORVANE_TSAN)
+  if(CORVANE_SANITIZE)
+    message(FATAL_ERROR "CORVANE_TSAN and CORVANE_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread)
+  add_link_options(-fsanitize=thread)
+endif()

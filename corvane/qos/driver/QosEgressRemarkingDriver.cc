@@ -170,11 +170,29 @@ Raw128 QosEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const Raw1
   notImplemented(Op::Vector, __LINE__);
 }
 
+namespace {
+
+using DriverCache = std::map<Hardware::Sand::FapRevMajor, QosEgressRemarkingDriver::Ptr>;
+
+// One driver per revision for the life of the process; destroyed at exit, after which handles
+// still held keep their drivers alive. Created on first use under the guarded initialisation of a
+// function-local static, so concurrent first calls are safe; the map itself has no lock.
+DriverCache& driverCache() {
+  static DriverCache drivers;
+  return drivers;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::size_t driverFactoryCacheSize() noexcept { return driverCache().size(); }
+
+}  // namespace detail
+
 QosEgressRemarkingDriver::Ptr QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(
     Hardware::Sand::FapRevMajor fapRevMajor) {
-  // One driver per revision for the life of the process; destroyed at exit, after which handles
-  // still held keep their drivers alive.
-  static std::map<Hardware::Sand::FapRevMajor, Ptr> drivers;
+  DriverCache& drivers = driverCache();
   const auto it = drivers.find(fapRevMajor);
   if (it != drivers.end()) {
     if (!it->second) [[unlikely]]

@@ -28,9 +28,14 @@
 // revision; no other operation allocates. Allocations and releases of each class are counted in
 // its memAllocationTracker_.
 //
-// Threads: operations are reentrant. The factory's cache has no lock: call the factory from one
-// thread at a time.
+// Threads: the driver's operations are reentrant, and the toggle they share is read under a
+// guarded one-time initialisation. The factory is single-threaded: its cache is created on first
+// use under a guarded one-time initialisation (concurrent first calls cannot create it twice),
+// but looking a revision up and adding its driver take no lock, so calls to the factory must not
+// overlap: call it from one thread at a time, or serialise the calls. Handles to a driver may be
+// copied and dropped on any thread (the use count is atomic).
 
+#include <cstddef>
 #include <string_view>
 
 #include "corvane/platform/Export.h"
@@ -86,6 +91,13 @@ class CORVANE_API QosEgressRemarkingDriver : public Pelago::Node,
   // Allocations and releases of this class (TrackedAllocation.h).
   static AllocationTracker memAllocationTracker_;
 };
+
+namespace detail {
+// The number of revisions the factory holds a driver for (for tests and diagnostics). Creates the
+// factory's empty cache on the first call, as the factory's own first call does; like the
+// factory, not to be called while a factory call runs on another thread.
+CORVANE_API std::size_t driverFactoryCacheSize() noexcept;
+}  // namespace detail
 
 class CORVANE_API CorvaneEgressRemarkingDriver final
     : public QosEgressRemarkingDriver,
