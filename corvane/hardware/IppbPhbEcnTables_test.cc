@@ -22,38 +22,25 @@ const ClassRows kProfileResolutionMem = {
     "IppbPhbEcnProfileResolutionMem",
     {{.chips = kAll, .entries = 4}},
     kProfileFields,
-    {{kSetA, 0, 0x14e0000, ippbScheme}, {kSetB, 0, 0x1530000, ippbScheme}},
+    onSets(0x14e0000, 0x1530000),
 };
 
-const ClassRows kContextSelectionCam = {
-    "IppbPhbEcnContextSelectionCam",
-    {{.chips = kAll, .entries = 32, .width = 4, .fieldCount = 12, .storage = 16}},
-    kCamFields,
-    {{kSetA, 0, 0x14f0000, ippbScheme}, {kSetB, 0, 0x1540000, ippbScheme}},
-};
+const ClassRows kContextSelectionCam =
+    contextSelectionCam("IppbPhbEcnContextSelectionCam", 0x14f0000, 0x1540000);
 
 const ClassRows kContextActionMem = {
     "IppbPhbEcnContextActionMem",
     {{.chips = kAll, .entries = 32, .width = 2, .fieldCount = 11, .storage = 8}},
-    {{"context", "CONTEXT", 19, "U8", {{kAll, 0, 4}}},
-     {"ffcInstruction0", "FFC_INSTRUCTION_0", 61, "U32", {{kAll, 4, 21}}},
-     {"ffcInstruction1", "FFC_INSTRUCTION_1", 62, "U32", {{kAll, 25, 21}}},
-     {"type", "TYPE", 176, "U8", {{kAll, 46, 1}}},
-     {"mapSize", "MAP_SIZE", 97, "U8", {{kAll, 47, 3}}},
-     {"keyOffset", "KEY_OFFSET", 77, "U8", {{kAll, 0, 3}}},
-     {"fieldSize", "FIELD_SIZE", 64, "U8", {{kAll, 3, 2}}},
-     {"fieldOffset", "FIELD_OFFSET", 63, "U16", {{kAll, 5, 11}}},
-     {"index", "INDEX", 74, "U8", {{kAll, 16, 3}}},
-     {"opcode", "OPCODE", 125, "U8", {{kAll, 19, 2}}},
-     {"phbEcnFfcInstruction", "PHB_ECN_FFC_INSTRUCTION", 128, "U32", {{kAll, 0, 21}}}},
-    {{kSetA, 0, 0x1500000, ippbScheme}, {kSetB, 0, 0x1550000, ippbScheme}},
+    contextActionFields(kAll) +
+        FieldRows{{"phbEcnFfcInstruction", "PHB_ECN_FFC_INSTRUCTION", 128, "U32", {{kAll, 0, 21}}}},
+    onSets(0x1500000, 0x1550000),
 };
 
 const ClassRows kMapIndexExplValMem = {
     "IppbPhbEcnMapIndexExplValMem",
     {{.chips = kAll, .entries = 64}},
     {{"mapIndex", "MAP_INDEX", 87, "U8", {{kAll, 0, 4}}}},
-    {{kSetA, 0, 0x1510000, ippbScheme}, {kSetB, 0, 0x1560000, ippbScheme}},
+    onSets(0x1510000, 0x1560000),
 };
 
 const ClassRows kResultMem = {
@@ -64,9 +51,7 @@ const ClassRows kResultMem = {
               {"ecn", "ECN", 40, "U8", {{kChip10, 0, 2}, {kAllNot10, 0, 3}}},
               {"ecn0", "ECN_0", 41, "U8", {{kChip10, 0, 2}, {kAllNot10, 0, 3}}}} +
         elements("ecn", "ECN_", 41, 1, 15, 3, {{kAllNot10, 0, 3}}),
-    {{kChip10, 0, 0x1520000, ippbScheme},
-     {kSetANot10, 0, 0x1520000, ippbScheme},
-     {kSetB, 0, 0x1570000, ippbScheme}},
+    onSetsChip10Apart(0x1520000, 0x1570000),
 };
 
 const ClassList kEcnClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,

@@ -45,47 +45,45 @@ std::vector<Meta> twoVariantsOnSetB(U32 entries, U16 width, U16 fieldCount) {
            .storage = storage}};
 }
 
+// Set A's address of variant 0, and set B's of variants 0 and 1.
+std::vector<AddressRow> variantsOnSetB(U32 setA, U32 setB0, U32 setB1) {
+  return {
+      {kSetA, 0, setA, ippbScheme}, {kSetB, 0, setB0, ippbScheme}, {kSetB, 1, setB1, ippbScheme}};
+}
+
 const ClassRows kProfileResolutionMem = {
     "IppbPhbTcDpProfileResolutionMem",
     twoVariantsOnSetB(1024, 1, 1),
     kProfileFields,
-    {{kSetA, 0, 0x1490000, ippbScheme},
-     {kSetB, 0, 0x1490000, ippbScheme},
-     {kSetB, 1, 0x14a0000, ippbScheme}},
+    variantsOnSetB(0x1490000, 0x1490000, 0x14a0000),
 };
 
 const ClassRows kContextSelectionCam = {
     "IppbPhbTcDpContextSelectionCam",
     twoVariantsOnSetB(32, 4, 12),
     kCamFields,
-    {{kSetA, 0, 0x14a0000, ippbScheme},
-     {kSetB, 0, 0x14b0000, ippbScheme},
-     {kSetB, 1, 0x14c0000, ippbScheme}},
+    variantsOnSetB(0x14a0000, 0x14b0000, 0x14c0000),
 };
 
 const ClassRows kContextActionMem = {
     "IppbPhbTcDpContextActionMem",
     twoVariantsOnSetB(32, 2, 11),
-    {{"context", "CONTEXT", 19, "U8", {{kAll, 0, 4}}},
-     {"ffcInstruction0", "FFC_INSTRUCTION_0", 61, "U32", {{kChip10, 4, 21}, {kAllNot10, 4, 23}}},
-     {"ffcInstruction1", "FFC_INSTRUCTION_1", 62, "U32", {{kChip10, 25, 21}, {kAllNot10, 27, 23}}},
-     {"type", "TYPE", 176, "U8", {{kChip10, 46, 1}, {kAllNot10, 50, 1}}},
-     {"mapSize", "MAP_SIZE", 97, "U8", {{kChip10, 47, 3}, {kAllNot10, 51, 3}}},
-     {"keyOffset", "KEY_OFFSET", 77, "U8", {{kChip10, 0, 3}, {kAllNot10, 0, 4}}},
-     {"fieldSize", "FIELD_SIZE", 64, "U8", {{kChip10, 3, 2}, {kAllNot10, 4, 3}}},
-     {"fieldOffset", "FIELD_OFFSET", 63, "U16", {{kChip10, 5, 11}, {kAllNot10, 7, 11}}},
-     {"index", "INDEX", 74, "U8", {{kChip10, 16, 3}, {kAllNot10, 18, 3}}},
-     {"opcode", "OPCODE", 125, "U8", {{kChip10, 19, 2}, {kAllNot10, 21, 2}}},
-     {"phbTcDpFfcInstruction",
-      "PHB_TC_DP_FFC_INSTRUCTION",
-      129,
-      "U32",
-      {{kChip10, 0, 21}, {kSetANot10, 0, 23}}},
-     {"phbTcFfcInstruction", "PHB_TC_FFC_INSTRUCTION", 130, "U32", {{kSetB, 0, 23, kVariant0}}},
-     {"phbDpFfcInstruction", "PHB_DP_FFC_INSTRUCTION", 127, "U32", {{kSetB, 0, 23, kVariant1}}}},
-    {{kSetA, 0, 0x14b0000, ippbScheme},
-     {kSetB, 0, 0x14d0000, ippbScheme},
-     {kSetB, 1, 0x14e0000, ippbScheme}},
+    contextActionFields(kChip10, kAllNot10) + FieldRows{{"phbTcDpFfcInstruction",
+                                                         "PHB_TC_DP_FFC_INSTRUCTION",
+                                                         129,
+                                                         "U32",
+                                                         {{kChip10, 0, 21}, {kSetANot10, 0, 23}}},
+                                                        {"phbTcFfcInstruction",
+                                                         "PHB_TC_FFC_INSTRUCTION",
+                                                         130,
+                                                         "U32",
+                                                         {{kSetB, 0, 23, kVariant0}}},
+                                                        {"phbDpFfcInstruction",
+                                                         "PHB_DP_FFC_INSTRUCTION",
+                                                         127,
+                                                         "U32",
+                                                         {{kSetB, 0, 23, kVariant1}}}},
+    variantsOnSetB(0x14b0000, 0x14d0000, 0x14e0000),
 };
 
 const ClassRows kMapIndexExplicitValueMem = {
@@ -94,9 +92,7 @@ const ClassRows kMapIndexExplicitValueMem = {
      {.chips = kAllNot10, .entries = 2048, .width = 3, .fieldCount = 2, .storage = 12}},
     {{"data", "DATA", 20, "U64", {{kAllNot10, 0, 64}}},
      {"mapIndex", "MAP_INDEX", 87, "U8", {{kAll, 0, 8}}}},
-    {{kChip10, 0, 0x14c0000, ippbScheme},
-     {kSetANot10, 0, 0x14c0000, ippbScheme},
-     {kSetB, 0, 0x14f0000, ippbScheme}},
+    onSetsChip10Apart(0x14c0000, 0x14f0000),
 };
 
 const ClassRows kResMem = {
@@ -111,9 +107,7 @@ const ClassRows kResMem = {
               {"dp0", "DP_0", 22, "U8", {{kSetA, 3, 2}}}} +
         elements("tc", "TC_", 153, 1, 15, 3, {{kSetANot10, 0, 5}, {kSetB, 0, 3}}) +
         elements("dp", "DP_", 22, 1, 15, 2, {{kSetANot10, 3, 5}}),
-    {{kChip10, 0, 0x14d0000, ippbScheme},
-     {kSetANot10, 0, 0x14d0000, ippbScheme},
-     {kSetB, 0, 0x1510000, ippbScheme}},
+    onSetsChip10Apart(0x14d0000, 0x1510000),
 };
 
 const ClassRows kDpMapIndexExplicitValueMem = {

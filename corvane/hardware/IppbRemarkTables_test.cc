@@ -22,35 +22,21 @@ const ClassRows kProfileResolutionMem = {
     "IppbRemarkProfileResolutionMem",
     {{.chips = kAll, .entries = 1024}},
     kProfileFields,
-    {{kSetA, 0, 0x1530000, ippbScheme}, {kSetB, 0, 0x1580000, ippbScheme}},
+    onSets(0x1530000, 0x1580000),
 };
 
-const ClassRows kContextSelectionCam = {
-    "RemarkContextSelectionCam",
-    {{.chips = kAll, .entries = 32, .width = 4, .fieldCount = 12, .storage = 16}},
-    kCamFields,
-    {{kSetA, 0, 0x1540000, ippbScheme}, {kSetB, 0, 0x1590000, ippbScheme}},
-};
+const ClassRows kContextSelectionCam =
+    contextSelectionCam("RemarkContextSelectionCam", 0x1540000, 0x1590000);
 
 const ClassRows kContextActionMem = {
     "IppbRemarkContextActionMem",
     {{.chips = kAll, .entries = 32, .width = 2, .fieldCount = 11, .storage = 8}},
-    {{"context", "CONTEXT", 19, "U8", {{kAll, 0, 4}}},
-     {"ffcInstruction0", "FFC_INSTRUCTION_0", 61, "U32", {{kChip10, 4, 21}, {kAllNot10, 4, 23}}},
-     {"ffcInstruction1", "FFC_INSTRUCTION_1", 62, "U32", {{kChip10, 25, 21}, {kAllNot10, 27, 23}}},
-     {"type", "TYPE", 176, "U8", {{kChip10, 46, 1}, {kAllNot10, 50, 1}}},
-     {"mapSize", "MAP_SIZE", 97, "U8", {{kChip10, 47, 3}, {kAllNot10, 51, 3}}},
-     {"keyOffset", "KEY_OFFSET", 77, "U8", {{kChip10, 0, 3}, {kAllNot10, 0, 4}}},
-     {"fieldSize", "FIELD_SIZE", 64, "U8", {{kChip10, 3, 2}, {kAllNot10, 4, 3}}},
-     {"fieldOffset", "FIELD_OFFSET", 63, "U16", {{kChip10, 5, 11}, {kAllNot10, 7, 11}}},
-     {"index", "INDEX", 74, "U8", {{kChip10, 16, 3}, {kAllNot10, 18, 3}}},
-     {"opcode", "OPCODE", 125, "U8", {{kChip10, 19, 2}, {kAllNot10, 21, 2}}},
-     {"remarkFfcInstruction",
-      "REMARK_FFC_INSTRUCTION",
-      141,
-      "U32",
-      {{kChip10, 0, 21}, {kAllNot10, 0, 23}}}},
-    {{kSetA, 0, 0x1550000, ippbScheme}, {kSetB, 0, 0x15a0000, ippbScheme}},
+    contextActionFields(kChip10, kAllNot10) + FieldRows{{"remarkFfcInstruction",
+                                                         "REMARK_FFC_INSTRUCTION",
+                                                         141,
+                                                         "U32",
+                                                         {{kChip10, 0, 21}, {kAllNot10, 0, 23}}}},
+    onSets(0x1550000, 0x15a0000),
 };
 
 const ClassRows kMapIndexExplicitValueMem = {
@@ -63,9 +49,7 @@ const ClassRows kMapIndexExplicitValueMem = {
               {"mapIndex0", "MAP_INDEX_0", 88, "U8", {{kAll, 0, 8}}},
               {"reserved", "RESERVED", 143, "U8", {{kChip10, 8, 3}}}} +
         elements("mapIndex", "MAP_INDEX_", 88, 1, 7, 8, {{kSetB, 0, 8}}),
-    {{kChip10, 0, 0x1560000, ippbScheme},
-     {kSetANot10, 0, 0x1560000, ippbScheme},
-     {kSetB, 0, 0x15b0000, ippbScheme}},
+    onSetsChip10Apart(0x1560000, 0x15b0000),
 };
 
 const ClassRows kResultMem = {
@@ -77,9 +61,7 @@ const ClassRows kResultMem = {
               {"networkQos0", "NETWORK_QOS_0", 100, "U8", {{kAll, 0, 8}}},
               {"reserved", "RESERVED", 143, "U8", {{kChip10, 8, 2}}}} +
         elements("networkQos", "NETWORK_QOS_", 100, 1, 15, 8, {{kAllNot10, 0, 8}}),
-    {{kChip10, 0, 0x1570000, ippbScheme},
-     {kSetANot10, 0, 0x1570000, ippbScheme},
-     {kSetB, 0, 0x15c0000, ippbScheme}},
+    onSetsChip10Apart(0x1570000, 0x15c0000),
 };
 
 const ClassList kRemarkClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,

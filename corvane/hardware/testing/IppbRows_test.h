@@ -65,6 +65,48 @@ inline const FieldRows kCamFields = {
     {"action", "ACTION", 2, "U8", {{kSetA, 92, 5}, {kSetB, 100, 5}}},
     {"valid", "VALID", 181, "U8", {{kSetA, 97, 1}, {kSetB, 105, 1}}}};
 
+// The addresses of a class at one base address on set A and another on set B, in variant 0.
+inline std::vector<AddressRow> onSets(U32 setA, U32 setB) {
+  return {{kSetA, 0, setA, ippbScheme}, {kSetB, 0, setB, ippbScheme}};
+}
+
+// The same, with a row of BCM88690_B0's apart from the rest of set A's.
+inline std::vector<AddressRow> onSetsChip10Apart(U32 setA, U32 setB) {
+  return {{kChip10, 0, setA, ippbScheme},
+          {kSetANot10, 0, setA, ippbScheme},
+          {kSetB, 0, setB, ippbScheme}};
+}
+
+// A context selection CAM of one variant: 32 entries of the CAM's fields on every chip.
+inline ClassRows contextSelectionCam(const char* name, U32 setA, U32 setB) {
+  return {name,
+          {{.chips = kAll, .entries = 32, .width = 4, .fieldCount = 12, .storage = 16}},
+          kCamFields,
+          onSets(setA, setB)};
+}
+
+// A context action memory's fields but its whole-word instruction field: the context, the two FFC
+// instruction words, type and map size, and the sub-fields of one instruction word. The chips of
+// `narrow` have 21-bit words; those of `wide`, if any, 23-bit words with wider key offset and
+// field size.
+inline FieldRows contextActionFields(const Chips& narrow, const Chips& wide = {}) {
+  const auto at = [&](U16 narrowOffset, U16 narrowWidth, U16 wideOffset, U16 wideWidth) {
+    std::vector<Place> places{{narrow, narrowOffset, narrowWidth}};
+    if (!wide.empty()) places.push_back({wide, wideOffset, wideWidth});
+    return places;
+  };
+  return {{"context", "CONTEXT", 19, "U8", {{kAll, 0, 4}}},
+          {"ffcInstruction0", "FFC_INSTRUCTION_0", 61, "U32", at(4, 21, 4, 23)},
+          {"ffcInstruction1", "FFC_INSTRUCTION_1", 62, "U32", at(25, 21, 27, 23)},
+          {"type", "TYPE", 176, "U8", at(46, 1, 50, 1)},
+          {"mapSize", "MAP_SIZE", 97, "U8", at(47, 3, 51, 3)},
+          {"keyOffset", "KEY_OFFSET", 77, "U8", at(0, 3, 0, 4)},
+          {"fieldSize", "FIELD_SIZE", 64, "U8", at(3, 2, 4, 3)},
+          {"fieldOffset", "FIELD_OFFSET", 63, "U16", at(5, 11, 7, 11)},
+          {"index", "INDEX", 74, "U8", at(16, 3, 18, 3)},
+          {"opcode", "OPCODE", 125, "U8", at(19, 2, 21, 2)}};
+}
+
 // Elements name<first> .. name<last> of one-byte values: element k is HW<k>, number id + k, and
 // lies at offset + step * k, `width` bits wide, on the chips of each run.
 struct Run {
