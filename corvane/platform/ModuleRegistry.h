@@ -569,59 +569,43 @@ const char* resultCppTypeName() {
   }
 }
 
-// How a function or member function is called with arguments given as text.
+// How a function or member function is called with arguments given as text: F takes arguments
+// A... and returns R; Self is the object type a member function is called on (const for a const
+// member function), void for a function.
+template <auto F, class Self, class R, class... A>
+struct CallableWith {
+  static constexpr bool isStatic = std::is_void_v<Self>;
+  static constexpr std::size_t arity = sizeof...(A);
+  using Result = R;
+  static std::vector<const char*> argumentCppTypeNames() { return {typeid(Arg<A>).name()...}; }
+  static std::vector<std::string_view> argumentTypeNames() { return {TypeName<Arg<A>>::value...}; }
+  static std::optional<std::string> call([[maybe_unused]] void* self,
+                                         std::span<const std::string_view> texts,
+                                         std::span<const ArgumentInfo> arguments) {
+    auto decoded = decodeArguments<A...>(texts, arguments, std::index_sequence_for<A...>{});
+    if constexpr (isStatic) {
+      return resultOf<R>([&]() -> R { return std::apply(F, std::move(decoded)); });
+    } else {
+      Self& object = *static_cast<Self*>(self);
+      return resultOf<R>([&]() -> R {
+        return std::apply([&](auto&&... args) -> R { return (object.*F)(std::move(args)...); },
+                          std::move(decoded));
+      });
+    }
+  }
+};
+
 template <auto F>
 struct Callable;
 
 template <class R, bool NE, class... A, R (*F)(A...) noexcept(NE)>
-struct Callable<F> {
-  static constexpr bool isStatic = true;
-  static constexpr std::size_t arity = sizeof...(A);
-  using Result = R;
-  static std::vector<const char*> argumentCppTypeNames() { return {typeid(Arg<A>).name()...}; }
-  static std::vector<std::string_view> argumentTypeNames() { return {TypeName<Arg<A>>::value...}; }
-  static std::optional<std::string> call(void*, std::span<const std::string_view> texts,
-                                         std::span<const ArgumentInfo> arguments) {
-    auto decoded = decodeArguments<A...>(texts, arguments, std::index_sequence_for<A...>{});
-    return resultOf<R>([&]() -> R { return std::apply(F, std::move(decoded)); });
-  }
-};
+struct Callable<F> : CallableWith<F, void, R, A...> {};
 
 template <class C, class R, bool NE, class... A, R (C::*F)(A...) noexcept(NE)>
-struct Callable<F> {
-  static constexpr bool isStatic = false;
-  static constexpr std::size_t arity = sizeof...(A);
-  using Result = R;
-  static std::vector<const char*> argumentCppTypeNames() { return {typeid(Arg<A>).name()...}; }
-  static std::vector<std::string_view> argumentTypeNames() { return {TypeName<Arg<A>>::value...}; }
-  static std::optional<std::string> call(void* self, std::span<const std::string_view> texts,
-                                         std::span<const ArgumentInfo> arguments) {
-    auto decoded = decodeArguments<A...>(texts, arguments, std::index_sequence_for<A...>{});
-    C& object = *static_cast<C*>(self);
-    return resultOf<R>([&]() -> R {
-      return std::apply([&](auto&&... args) -> R { return (object.*F)(std::move(args)...); },
-                        std::move(decoded));
-    });
-  }
-};
+struct Callable<F> : CallableWith<F, C, R, A...> {};
 
 template <class C, class R, bool NE, class... A, R (C::*F)(A...) const noexcept(NE)>
-struct Callable<F> {
-  static constexpr bool isStatic = false;
-  static constexpr std::size_t arity = sizeof...(A);
-  using Result = R;
-  static std::vector<const char*> argumentCppTypeNames() { return {typeid(Arg<A>).name()...}; }
-  static std::vector<std::string_view> argumentTypeNames() { return {TypeName<Arg<A>>::value...}; }
-  static std::optional<std::string> call(void* self, std::span<const std::string_view> texts,
-                                         std::span<const ArgumentInfo> arguments) {
-    auto decoded = decodeArguments<A...>(texts, arguments, std::index_sequence_for<A...>{});
-    const C& object = *static_cast<const C*>(self);
-    return resultOf<R>([&]() -> R {
-      return std::apply([&](auto&&... args) -> R { return (object.*F)(std::move(args)...); },
-                        std::move(decoded));
-    });
-  }
-};
+struct Callable<F> : CallableWith<F, const C, R, A...> {};
 
 }  // namespace Detail
 
