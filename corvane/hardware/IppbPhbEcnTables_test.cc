@@ -18,23 +18,17 @@ using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
-const ClassRows kProfileResolutionMem = {
-    "IppbPhbEcnProfileResolutionMem",
-    {{.chips = kAll, .entries = 4}},
-    kProfileFields,
-    onSets(0x14e0000, 0x1530000),
-};
+const ClassRows kProfileResolutionMem =
+    profileResolutionMem("IppbPhbEcnProfileResolutionMem", 4, 0x14e0000, 0x1530000);
 
 const ClassRows kContextSelectionCam =
     contextSelectionCam("IppbPhbEcnContextSelectionCam", 0x14f0000, 0x1540000);
 
-const ClassRows kContextActionMem = {
+const ClassRows kContextActionMem = contextActionMem(
     "IppbPhbEcnContextActionMem",
-    {{.chips = kAll, .entries = 32, .width = 2, .fieldCount = 11, .storage = 8}},
     contextActionFields(kAll) +
         FieldRows{{"phbEcnFfcInstruction", "PHB_ECN_FFC_INSTRUCTION", 128, "U32", {{kAll, 0, 21}}}},
-    onSets(0x1500000, 0x1550000),
-};
+    0x1500000, 0x1550000);
 
 const ClassRows kMapIndexExplValMem = {
     "IppbPhbEcnMapIndexExplValMem",

@@ -18,26 +18,20 @@ using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
-const ClassRows kProfileResolutionMem = {
-    "IppbRemarkProfileResolutionMem",
-    {{.chips = kAll, .entries = 1024}},
-    kProfileFields,
-    onSets(0x1530000, 0x1580000),
-};
+const ClassRows kProfileResolutionMem =
+    profileResolutionMem("IppbRemarkProfileResolutionMem", 1024, 0x1530000, 0x1580000);
 
 const ClassRows kContextSelectionCam =
     contextSelectionCam("RemarkContextSelectionCam", 0x1540000, 0x1590000);
 
-const ClassRows kContextActionMem = {
+const ClassRows kContextActionMem = contextActionMem(
     "IppbRemarkContextActionMem",
-    {{.chips = kAll, .entries = 32, .width = 2, .fieldCount = 11, .storage = 8}},
     contextActionFields(kChip10, kAllNot10) + FieldRows{{"remarkFfcInstruction",
                                                          "REMARK_FFC_INSTRUCTION",
                                                          141,
                                                          "U32",
                                                          {{kChip10, 0, 21}, {kAllNot10, 0, 23}}}},
-    onSets(0x1550000, 0x15a0000),
-};
+    0x1550000, 0x15a0000);
 
 const ClassRows kMapIndexExplicitValueMem = {
     "IppbRemarkMapIndexExplicitValueMem",

@@ -6,6 +6,7 @@
 // profile and the context selection CAM).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvane/hardware/testing/TableRows_test.h"
@@ -77,6 +78,11 @@ inline std::vector<AddressRow> onSetsChip10Apart(U32 setA, U32 setB) {
           {kSetB, 0, setB, ippbScheme}};
 }
 
+// A program selection profile memory of one variant: `entries` entries on every chip.
+inline ClassRows profileResolutionMem(const char* name, U32 entries, U32 setA, U32 setB) {
+  return {name, {{.chips = kAll, .entries = entries}}, kProfileFields, onSets(setA, setB)};
+}
+
 // A context selection CAM of one variant: 32 entries of the CAM's fields on every chip.
 inline ClassRows contextSelectionCam(const char* name, U32 setA, U32 setB) {
   return {name,
@@ -105,6 +111,14 @@ inline FieldRows contextActionFields(const Chips& narrow, const Chips& wide = {}
           {"fieldOffset", "FIELD_OFFSET", 63, "U16", at(5, 11, 7, 11)},
           {"index", "INDEX", 74, "U8", at(16, 3, 18, 3)},
           {"opcode", "OPCODE", 125, "U8", at(19, 2, 21, 2)}};
+}
+
+// A context action memory of one variant: 32 entries of `fields` on every chip.
+inline ClassRows contextActionMem(const char* name, FieldRows fields, U32 setA, U32 setB) {
+  return {name,
+          {{.chips = kAll, .entries = 32, .width = 2, .fieldCount = 11, .storage = 8}},
+          std::move(fields),
+          onSets(setA, setB)};
 }
 
 // Elements name<first> .. name<last> of one-byte values: element k is HW<k>, number id + k, and
