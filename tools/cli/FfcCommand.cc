@@ -12,6 +12,7 @@
 
 #include "Command.h"
 #include "TableLookup.h"
+#include "corvane/platform/EchoText.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 
 namespace Corvane::Cli {
@@ -30,7 +31,7 @@ constexpr std::string_view kToggleFile = "Qos.json";
 QosAppType parseApplication(const std::string& text) {
   const U64 value = parseUnsigned(text, "application", 255);
   if (value >= kFfcApplicationCount) {
-    throw UsageError("application " + text +
+    throw UsageError("application " + Quor::echoText(text) +
                      " has no FFC decision table (applications 0, 1 and 2 have one)");
   }
   return static_cast<QosAppType>(value);
