@@ -14,9 +14,11 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
+#include "ResultChecks.h"
 #include "TableLookup.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
+#include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -26,9 +28,6 @@ struct EgressRemarkingOptions {
   bool namedFwdPlus1Rewrite = false;
   bool json = false;
 };
-
-constexpr std::string_view kToggle = "MplsExpNwkQosNormalizationOnIngress";
-constexpr std::string_view kToggleFile = "Qos.json";
 
 // A member name without its type's prefix, for the narrow columns of the text form
 // (qosVarTypeIpv4Tos -> Ipv4Tos).
@@ -43,14 +42,7 @@ std::string shortName(E value, std::string_view prefix) {
 
 void runEgressRemarking(const EgressRemarkingOptions& options) {
   const Hardware::ChipType chip = *options.chip;
-  using Select = Hardware::EtppAInitialNwkQosSelect;
-  using SelectPlus1 = Hardware::EtppAInitialNwkQosSelectPlus1;
-  if (!Select::chipTypeVariantValid(chip, 0) || !SelectPlus1::chipTypeVariantValid(chip, 0)) {
-    throw UsageError(std::string(Hardware::chipTypeName(chip)) + " has no " +
-                     std::string(Select::kTable.name) + " and " +
-                     std::string(SelectPlus1::kTable.name) + " registers (they are on " +
-                     chipsPhrase(Select::kTable.chips) + ")");
-  }
+  checkEgressRemarkingChip(chip);
 
   const EgressRemarkingProgram program = egressRemarkingProgram(chip, options.namedFwdPlus1Rewrite);
 
@@ -77,8 +69,8 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
     }
     nlohmann::ordered_json out = {{"chip", Hardware::chipTypeName(chip)},
                                   {"toggle",
-                                   {{"name", kToggle},
-                                    {"file", kToggleFile},
+                                   {{"name", kMplsExpNwkQosNormalizationOnIngressToggle},
+                                    {"file", kQosToggleFile},
                                     {"state", program.mplsExpNwkQosNormalizationOnIngress}}},
                                   {"namedFwdPlus1Rewrite", program.namedFwdPlus1RewriteMode},
                                   {"keys", keys},
@@ -88,7 +80,7 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
   }
 
   std::cout << "Egress remarking of " << Hardware::chipTypeName(chip) << '\n'
-            << "toggle " << kToggle << " (" << kToggleFile
+            << "toggle " << kMplsExpNwkQosNormalizationOnIngressToggle << " (" << kQosToggleFile
             << "): " << (program.mplsExpNwkQosNormalizationOnIngress ? "on" : "off")
             << ", as read\n"
             << "named forward-plus-one rewrite: "

@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "Command.h"
+#include "ResultChecks.h"
 #include "TableLookup.h"
-#include "corvane/platform/EchoText.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
+#include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -24,18 +25,6 @@ struct FfcOptions {
   bool dei = false;
   bool json = false;
 };
-
-constexpr std::string_view kToggle = "MplsExpNwkQosNormalizationOnIngress";
-constexpr std::string_view kToggleFile = "Qos.json";
-
-QosAppType parseApplication(const std::string& text) {
-  const U64 value = parseUnsigned(text, "application", 255);
-  if (value >= kFfcApplicationCount) {
-    throw UsageError("application " + Quor::echoText(text) +
-                     " has no FFC decision table (applications 0, 1 and 2 have one)");
-  }
-  return static_cast<QosAppType>(value);
-}
 
 nlohmann::ordered_json slotJson(const FfcSlotWord& w) {
   return {{"word", wordHex(w.word)},
@@ -48,11 +37,8 @@ nlohmann::ordered_json slotJson(const FfcSlotWord& w) {
 
 void runFfc(const FfcOptions& options) {
   const Hardware::ChipType chip = *options.chip;
-  const QosAppType application = parseApplication(options.application);
-  if (!ffcChipTypeSupported(chip)) {
-    throw UsageError(std::string(Hardware::chipTypeName(chip)) +
-                     " has no ingress context action memories to take FFC layouts from");
-  }
+  const QosAppType application = parseFfcApplication(options.application);
+  checkFfcChip(chip);
   const FfcInstructionWords words = ffcInstructionWords(chip, application, options.dei);
   const FfcInstructions& f = words.instructions;
 
@@ -68,8 +54,8 @@ void runFfc(const FfcOptions& options) {
                                         {"qosAppType", static_cast<unsigned>(application)},
                                         {"encodeDeiInFfc", words.encodeDeiInFfc},
                                         {"toggle",
-                                         {{"name", kToggle},
-                                          {"file", kToggleFile},
+                                         {{"name", kMplsExpNwkQosNormalizationOnIngressToggle},
+                                          {"file", kQosToggleFile},
                                           {"state", words.mplsExpNwkQosNormalizationOnIngress}}},
                                         {"normalizationOn", words.normalizationOn},
                                         {"layoutTable", words.layoutTable},
@@ -88,7 +74,7 @@ void runFfc(const FfcOptions& options) {
             << " on " << Hardware::chipTypeName(chip) << " (FapType "
             << static_cast<unsigned>(words.fapType) << "), DEI "
             << (words.encodeDeiInFfc ? "encoded" : "not encoded") << '\n'
-            << "toggle " << kToggle << " (" << kToggleFile
+            << "toggle " << kMplsExpNwkQosNormalizationOnIngressToggle << " (" << kQosToggleFile
             << "): " << (words.mplsExpNwkQosNormalizationOnIngress ? "on" : "off")
             << ", as read; normalization " << (words.normalizationOn ? "on" : "off")
             << (words.fapType == 3 ? "" : " (the toggle applies to FapType 3 only)") << '\n'

@@ -6,7 +6,7 @@ namespace Corvane {
 
 bool toggleMplsExpNwkQosNormalizationOnIngressEnabled() {
   static const bool enabled =
-      Quor::getToggleState("MplsExpNwkQosNormalizationOnIngress", "Qos.json", true);
+      Quor::getToggleState(kMplsExpNwkQosNormalizationOnIngressToggle, kQosToggleFile, true);
   return enabled;
 }
 

@@ -2,9 +2,16 @@
 
 // The feature toggles of the QoS computations, each read once per process.
 
+#include <string_view>
+
 #include "corvane/platform/Export.h"
 
 namespace Corvane {
+
+// The toggle's name and file, for whoever shows the state it was read in.
+inline constexpr std::string_view kMplsExpNwkQosNormalizationOnIngressToggle =
+    "MplsExpNwkQosNormalizationOnIngress";
+inline constexpr std::string_view kQosToggleFile = "Qos.json";
 
 // "MplsExpNwkQosNormalizationOnIngress" of toggle file "Qos.json", default on. Read through
 // Quor::getToggleState on the first call (guarded one-time initialisation) and fixed for the rest
