@@ -8,6 +8,15 @@
 #include <algorithm>
 #include <chrono>
 
+// Keeps a hand-written baseline opaque to its caller: GCC's noipa stops constant propagation of
+// the caller's argument ranges into the function as well as inlining. Clang has no such attribute;
+// noinline is the closest, and the figures that count come from the GCC release preset.
+#if defined(__clang__)
+#define CORVANE_BENCH_OPAQUE [[gnu::noinline]]
+#else
+#define CORVANE_BENCH_OPAQUE [[gnu::noipa]]
+#endif
+
 namespace Corvane::Bench {
 
 // Runs `subject` and `baseline` Batch times each per benchmark iteration, alternating, and

@@ -135,8 +135,8 @@ void BM_SetField64(benchmark::State& state) {
 // chip's base, pick the block of the instance. noipa, not just noinline: with noinline alone the
 // compiler still sees this file's only caller, learns that the entry is below 256 and the
 // identifier below 4, and drops those checks, which the library's function must make.
-[[gnu::noipa]] bool handWrittenSchan(U32 chip, U32& address, U32& aux, U32& block, U16 identifier,
-                                     U32 entry) {
+CORVANE_BENCH_OPAQUE bool handWrittenSchan(U32 chip, U32& address, U32& aux, U32& block,
+                                           U16 identifier, U32 entry) {
   switch (chip) {
     case 17:
     case 20:

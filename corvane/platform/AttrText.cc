@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "corvane/platform/EchoText.h"
+
 namespace Quor {
 namespace {
 
@@ -23,33 +25,15 @@ void appendHexByte(std::string& out, unsigned char c) {
   out += kHexDigits[c & 0xf];
 }
 
-// One character as it appears in a message: printable ones as they are, others as \xHH.
-void appendQuotedChar(std::string& out, char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (c == '\'' || c == '\\') {
-    out += '\\';
-    out += c;
-  } else if (byte >= 0x20 && byte < 0x7f) {
-    out += c;
-  } else {
-    out += "\\x";
-    appendHexByte(out, byte);
-  }
-}
-
 // What the text holds at pos, for "found ...": end of text, a run of name characters (a type
-// name may include "::"), or one character.
+// name may include "::"), or one character, echoed as any input is (at most 40 characters).
 std::string describeFound(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return "end of text";
   constexpr std::size_t kMaxShown = 40;
   std::size_t end = pos;
   while (end < text.size() && (isNameChar(text[end]) || text[end] == ':')) ++end;
   if (end == pos) end = pos + 1;
-  std::string out = "'";
-  for (std::size_t i = pos; i < end && i < pos + kMaxShown; ++i) appendQuotedChar(out, text[i]);
-  if (end - pos > kMaxShown) out += "...";
-  out += '\'';
-  return out;
+  return "'" + echoText(text.substr(pos, end - pos), kMaxShown) + "'";
 }
 
 std::string quoted(std::string_view token) {
@@ -96,10 +80,7 @@ bool CharRange::consumeIf(char c) noexcept {
 
 void CharRange::need(char c) {
   if (!consumeIf(c)) {
-    std::string expected = "'";
-    appendQuotedChar(expected, c);
-    expected += '\'';
-    fail(expected);
+    fail("'" + echoText(std::string_view(&c, 1)) + "'");
   }
 }
 

@@ -1,8 +1,9 @@
 #include "corvane/platform/EnumType.h"
 
-#include "corvane/platform/RangeException.h"
-
 #include <stdexcept>
+
+#include "corvane/platform/EchoText.h"
+#include "corvane/platform/RangeException.h"
 
 namespace Quor {
 
@@ -41,7 +42,7 @@ U EnumType<U>::instance(unsigned ordinal) const {
 template <class U>
 U EnumType<U>::instance(std::string_view name) const {
   if (const auto value = valueOf(name)) return *value;
-  throw std::invalid_argument("'" + std::string(name) + "' is not a member name of " +
+  throw std::invalid_argument("'" + echoText(name) + "' is not a member name of " +
                               std::string(typeName_));
 }
 
@@ -66,9 +67,8 @@ void EnumType<U>::sequenceToValue(CharRange& range, U& value) const {
   }
   // A well-formed name that names no member is a value out of the enumeration's range, not a
   // syntax error: callers inside a record see it re-raised with the attribute's name.
-  Pelago::RangeException::throwException("at " + std::to_string(start) + ": '" +
-                                         std::string(name) + "' is not a " +
-                                         std::string(typeName_) + " member name");
+  Pelago::RangeException::throwException("at " + std::to_string(start) + ": '" + echoText(name) +
+                                         "' is not a " + std::string(typeName_) + " member name");
 }
 
 template <class U>

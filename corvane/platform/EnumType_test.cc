@@ -117,6 +117,32 @@ TEST(EnumType, SequenceToValueReadsOneNameOrRefuses) {
   }
 }
 
+// An unknown name is quoted escaped and cut to 80 characters, however long it is.
+TEST(EnumType, UnknownNameIsQuotedShort) {
+  const std::string longName(1 << 20, 'x');
+  const std::string shown = std::string(80, 'x') + "...";
+  try {
+    (void)MapIdInstance(longName);
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(e.what(), "'" + shown + "' is not a member name of MapId");
+  }
+  try {
+    (void)MapIdInstance(std::string("map\x1b[2J"));
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "'map\\x1b[2J' is not a member name of MapId");
+  }
+  Quor::CharRange range(longName);
+  MapId value = mapIdCount;
+  try {
+    sequenceToValue(range, value);
+    FAIL();
+  } catch (const Pelago::RangeException& e) {
+    EXPECT_EQ(e.what(), "at 0: '" + shown + "' is not a MapId member name");
+  }
+}
+
 TEST(EnumType, GenericCodeReachesTheTable) {
   const Quor::EnumType<unsigned char>& type = quorEnumType(mapIdPcpDei);
   EXPECT_EQ(type.typeName(), "MapId");

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +17,19 @@
 #include <string>
 #include <utility>
 
+#include "corvane/platform/EchoText.h"
+#include "corvane/platform/ToggleFile.h"
+
 namespace Quor {
 namespace {
 
 // Toggle files are a few lines; anything much larger is not one.
 constexpr std::size_t kMaxToggleFileBytes = 1 << 20;
+// A report names the file by its whole path (which the file name ends), escaped, cut only past
+// the longest path the system opens.
+constexpr std::size_t kMaxShownPathChars = PATH_MAX;
+// The JSON parser's message: its own words, then an excerpt of the text.
+constexpr std::size_t kMaxParserMessageChars = 240;
 
 struct ToggleStore {
   std::mutex mutex;
@@ -42,7 +51,8 @@ void reportOnce(const std::string& path, const std::string& problem) {
     std::lock_guard lock(s.mutex);
     if (!s.reported.insert(path).second) return;
   }
-  std::string line = "corvane: toggle file '" + path + "': " + problem + "; using defaults\n";
+  std::string line = "corvane: toggle file '" + echoText(path, kMaxShownPathChars) +
+                     "': " + problem + "; using defaults\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
@@ -110,27 +120,36 @@ std::optional<bool> stateFromFile(std::string_view toggle, std::string_view file
   std::optional<std::string> text = readToggleFile(path);
   if (!text) return std::nullopt;
 
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    reportOnce(path, std::string("not valid JSON: ") + e.what());
-    return std::nullopt;
-  }
-  if (!document.is_object()) {
-    reportOnce(path, "not a JSON object");
-    return std::nullopt;
-  }
-  auto entry = document.find(toggle);
-  if (entry == document.end()) return std::nullopt;
-  if (!entry->is_boolean()) {
-    reportOnce(path, "the value of \"" + std::string(toggle) + "\" is not true or false");
-    return std::nullopt;
-  }
-  return entry->get<bool>();
+  detail::ToggleFileAnswer answer = detail::parseToggleFile(*text, toggle);
+  if (!answer.problem.empty()) reportOnce(path, answer.problem);
+  return answer.state;
 }
 
 }  // namespace
+
+namespace detail {
+
+ToggleFileAnswer parseToggleFile(std::string_view text, std::string_view toggle) {
+  nlohmann::json document;
+  try {
+    document = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // The parser's message quotes the text it last read, raw and unbounded.
+    return {std::nullopt, "not valid JSON: " + oneLineText(e.what(), kMaxParserMessageChars)};
+  } catch (const nlohmann::json::exception& e) {
+    // Valid JSON the parser still refuses, such as a number beyond the range of a double.
+    return {std::nullopt, "cannot be read: " + oneLineText(e.what(), kMaxParserMessageChars)};
+  }
+  if (!document.is_object()) return {std::nullopt, "not a JSON object"};
+  auto entry = document.find(toggle);
+  if (entry == document.end()) return {};
+  if (!entry->is_boolean()) {
+    return {std::nullopt, "the value of \"" + echoText(toggle) + "\" is not true or false"};
+  }
+  return {entry->get<bool>(), {}};
+}
+
+}  // namespace detail
 
 bool getToggleState(std::string_view toggle, std::string_view file, bool defaultState) {
   {

@@ -71,6 +71,8 @@ TEST_F(ToggleTest, FileCases) {
       {"other key not a bool", R"({"Feature": true, "Other": 1})", false, true, nullptr},
       {"bad JSON", R"({"Feature": tru)", true, true, "not valid JSON"},
       {"empty file", "", false, false, "not valid JSON"},
+      {"number beyond a double", R"({"Other": 1e400, "Feature": false})", true, true,
+       "number overflow"},
       {"not an object", "[true]", false, false, "not a JSON object"},
       {"string value", R"({"Feature": "false"})", true, true, "is not true or false"},
       {"number value", R"({"Feature": 0})", true, true, "is not true or false"},
@@ -159,6 +161,30 @@ TEST_F(ToggleTest, ReadFailuresAndUnannouncedSizesGiveTheDefault) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.target << ": " << err;
     EXPECT_EQ(lines(err), 1) << err;
     EXPECT_FALSE(readTwice("Feature", c.file, false, err)) << c.target;
+  }
+}
+
+// A report is one line of printable text of bounded length, whatever the directory's name and
+// whatever bytes of the file the JSON parser quotes.
+TEST_F(ToggleTest, ReportsEscapeAndShortenWhatTheyQuote) {
+  const fs::path escDir = dir_ / "esc\x1b[2J\ndir";
+  fs::create_directories(escDir);
+  ::setenv("CORVANE_TOGGLE_DIR", escDir.c_str(), 1);
+  std::ofstream(escDir / "Qos.json", std::ios::binary) << "{\"Feature\": tru\x7f\xff}";
+  std::ofstream(escDir / "Long.json", std::ios::binary)
+      << "{\"Feature\": \"" + std::string(100000, 'a') + "\x01\"}";
+  for (const char* file : {"Qos.json", "Long.json"}) {
+    std::string err;
+    EXPECT_TRUE(readTwice("Feature", file, true, err)) << file;
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_LT(err.size(), 600u) << file;
+    EXPECT_NE(err.find("esc\\x1b[2J\\x0adir/"), std::string::npos) << err;
+    EXPECT_NE(err.find(file), std::string::npos) << err;
+    EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
+    for (std::size_t i = 0; i + 1 < err.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(err[i]);
+      EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << file << " byte " << i << " of " << err;
+    }
   }
 }
 

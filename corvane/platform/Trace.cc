@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "corvane/platform/EchoText.h"
+
 namespace Quor {
 namespace {
 
@@ -33,17 +35,16 @@ struct TraceConfig {
 unsigned parseLevel(std::string_view text, std::string_view item) {
   unsigned value = 0;
   if (text.empty() || text.size() > 2) {
-    throw std::invalid_argument("trace configuration: bad level in '" + std::string(item) + "'");
+    throw std::invalid_argument("trace configuration: bad level in '" + echoText(item) + "'");
   }
   for (char c : text) {
     if (c < '0' || c > '9') {
-      throw std::invalid_argument("trace configuration: bad level in '" + std::string(item) + "'");
+      throw std::invalid_argument("trace configuration: bad level in '" + echoText(item) + "'");
     }
     value = value * 10 + unsigned(c - '0');
   }
   if (value > TraceHandle::kMaxLevel) {
-    throw std::invalid_argument("trace configuration: level above 31 in '" + std::string(item) +
-                                "'");
+    throw std::invalid_argument("trace configuration: level above 31 in '" + echoText(item) + "'");
   }
   return value;
 }
@@ -53,8 +54,7 @@ U32 parseLevels(std::string_view text, std::string_view item) {
     unsigned lo = parseLevel(text.substr(0, dash), item);
     unsigned hi = parseLevel(text.substr(dash + 1), item);
     if (lo > hi) {
-      throw std::invalid_argument("trace configuration: empty range in '" + std::string(item) +
-                                  "'");
+      throw std::invalid_argument("trace configuration: empty range in '" + echoText(item) + "'");
     }
     U32 mask = 0;
     for (unsigned l = lo; l <= hi; ++l) mask |= 1u << l;
@@ -86,7 +86,7 @@ TraceConfig parseConfig(std::string_view text) {
       name = std::string(item.substr(0, slash));
       if (name.empty()) {
         throw std::invalid_argument("trace configuration: missing handle name in '" +
-                                    std::string(item) + "'");
+                                    echoText(item) + "'");
       }
       mask = parseLevels(item.substr(slash + 1), item);
       current = name;
@@ -97,7 +97,7 @@ TraceConfig parseConfig(std::string_view text) {
       mask = parseLevels(item, item);
     } else {
       throw std::invalid_argument("trace configuration: expected Handle/levels, got '" +
-                                  std::string(item) + "'");
+                                  echoText(item) + "'");
     }
     if (name == "*") {
       config.everyHandle = config.everyHandle.value_or(0) | mask;
@@ -161,13 +161,14 @@ void traceConfigIs(std::string_view text) {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
   reg.config = std::move(config);
-  for (TraceHandle* h : reg.handles) h->levelsIs(reg.config.levelsFor(h->name(), h->enabledByDefault()));
+  for (TraceHandle* h : reg.handles)
+    h->levelsIs(reg.config.levelsFor(h->name(), h->enabledByDefault()));
 }
 
 void traceSinkIs(TraceSink sink) noexcept { registry().sink.store(sink); }
 
-TraceHelper::TraceHelper(const TraceHandle& handle, unsigned level, const char* file,
-                         unsigned line, const char* function)
+TraceHelper::TraceHelper(const TraceHandle& handle, unsigned level, const char* file, unsigned line,
+                         const char* function)
     : handle_(handle), level_(level), file_(file), line_(line), function_(function) {}
 
 TraceHelper::~TraceHelper() {

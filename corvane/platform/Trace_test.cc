@@ -71,6 +71,28 @@ TEST_F(TraceTest, MalformedConfigurationIsRejected) {
   }
 }
 
+// The complaint about a bad CORVANE_TRACE value is this message on one line: what it quotes of
+// the value is escaped and shortened.
+TEST_F(TraceTest, RejectionQuotesTheItemOnOneShortLine) {
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"A/8\nB", "trace configuration: bad level in 'A/8\\x0aB'"},
+      {"\x1b[2J", "trace configuration: expected Handle/levels, got '\\x1b[2J'"},
+      {"A/" + std::string(1 << 20, '9'),
+       "trace configuration: bad level in 'A/" + std::string(78, '9') + "...'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Quor::traceConfigIs(c.text);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
 TEST(AssertDeathTest, WritesMessageThenStandardLine) {
   EXPECT_DEATH(
       {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "corvane/platform/EchoText.h"
+
 namespace Corvane::Cli {
 namespace {
 
@@ -93,11 +95,11 @@ U64 parseUnsigned(std::string_view text, std::string_view what, U64 max) {
       std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (digits.empty() || end != digits.data() + digits.size() ||
       (error != std::errc() && error != std::errc::result_out_of_range)) {
-    throw UsageError("bad " + std::string(what) + " '" + std::string(text) +
+    throw UsageError("bad " + std::string(what) + " '" + Quor::echoText(text) +
                      "': expected a decimal or 0x-prefixed hexadecimal number");
   }
   if (error == std::errc::result_out_of_range || value > max) {
-    throw UsageError(std::string(what) + " " + std::string(text) + " is too large (at most " +
+    throw UsageError(std::string(what) + " " + Quor::echoText(text) + " is too large (at most " +
                      std::to_string(max) + ")");
   }
   return value;
@@ -141,7 +143,7 @@ Hardware::ChipType parseChip(std::string_view text) {
   for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
     names.push_back(Hardware::chipTypeName(chip));
   }
-  throw UsageError("unknown chip '" + std::string(text) + "'" + didYouMean(text, names) +
+  throw UsageError("unknown chip '" + Quor::echoText(text) + "'" + didYouMean(text, names) +
                    ": give a name or number listed by 'corvane-qos chips'");
 }
 

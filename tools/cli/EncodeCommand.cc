@@ -10,6 +10,7 @@
 #include "Command.h"
 #include "ImageRenderer.h"
 #include "TableLookup.h"
+#include "corvane/platform/EchoText.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -35,7 +36,7 @@ std::vector<Assignment> parseAssignments(const TableOnChip& t,
   for (const std::string& text : texts) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
-      throw UsageError("expected FIELD=VALUE, got '" + text + "'");
+      throw UsageError("expected FIELD=VALUE, got '" + Quor::echoText(text) + "'");
     }
     const PlacedField field = findField(t, std::string_view(text).substr(0, eq));
     for (const Assignment& a : assignments) {

@@ -5,6 +5,7 @@
 #include "TableLookup.h"
 #include "corvane/hardware/tables/EtppAInitialNwkQosSelect.h"
 #include "corvane/hardware/tables/EtppAInitialNwkQosSelectPlus1.h"
+#include "corvane/platform/EchoText.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 
 namespace Corvane::Cli {
@@ -23,7 +24,7 @@ void checkEgressRemarkingChip(Hardware::ChipType chip) {
 QosAppType parseFfcApplication(std::string_view text) {
   const U64 value = parseUnsigned(text, "application", 255);
   if (value >= kFfcApplicationCount) {
-    throw UsageError("application " + std::string(text) +
+    throw UsageError("application " + Quor::echoText(text) +
                      " has no FFC decision table (applications 0, 1 and 2 have one)");
   }
   return static_cast<QosAppType>(value);

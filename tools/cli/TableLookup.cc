@@ -8,6 +8,7 @@
 
 #include "Command.h"
 #include "corvane/hardware/EntryImage.h"
+#include "corvane/platform/EchoText.h"
 
 namespace Corvane::Cli {
 namespace detail {
@@ -59,7 +60,7 @@ const Hardware::TableEntry& findTableEntry(std::string_view name) {
   for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
     names.push_back(entry.name());
   }
-  throw UsageError("unknown table '" + std::string(name) + "'" + didYouMean(name, names) +
+  throw UsageError("unknown table '" + Quor::echoText(name) + "'" + didYouMean(name, names) +
                    ": 'corvane-qos tables' lists them");
 }
 
@@ -168,9 +169,9 @@ PlacedField findField(const TableOnChip& t, std::string_view name) {
   if (!index) {
     std::vector<std::string_view> names;
     for (U16 i = 0; i < entry.fieldCount(); ++i) names.push_back(entry.field(i).name);
-    throw UsageError("unknown field '" + std::string(name) + "' of " + std::string(entry.name()) +
-                     didYouMean(name, names) + ": 'corvane-qos layout " +
-                     std::string(entry.name()) + "' lists them");
+    throw UsageError("unknown field '" + Quor::echoText(name) + "' of " +
+                     std::string(entry.name()) + didYouMean(name, names) +
+                     ": 'corvane-qos layout " + std::string(entry.name()) + "' lists them");
   }
   const Hardware::FieldInfo field = entry.field(*index);
   const auto p = entry.placement(*index, t.chip, t.variant);
@@ -193,7 +194,7 @@ PlacedField findField(const TableOnChip& t, std::string_view name) {
 
 Value parseValue(std::string_view text, std::string_view what) {
   const auto bad = [&] {
-    return UsageError("bad value '" + std::string(text) + "' for " + std::string(what) +
+    return UsageError("bad value '" + Quor::echoText(text) + "' for " + std::string(what) +
                       ": expected a decimal or 0x-prefixed hexadecimal number");
   };
   std::string_view digits = text;
@@ -216,7 +217,7 @@ Value parseValue(std::string_view text, std::string_view what) {
       carry = next >> 32;
     }
     if (carry != 0) {
-      throw UsageError("value '" + std::string(text) + "' for " + std::string(what) +
+      throw UsageError("value '" + Quor::echoText(text) + "' for " + std::string(what) +
                        " is wider than 256 bits");
     }
   }
@@ -318,7 +319,7 @@ std::vector<U32> parseImage(const TableOnChip& t, const std::vector<std::string>
         word = word << 4 | static_cast<U32>(d < 0 ? 0 : d);
       }
       if (!ok) {
-        throw UsageError("bad image word '" + std::string(token) +
+        throw UsageError("bad image word '" + Quor::echoText(token) +
                          "': expected 1 to 8 hexadecimal digits, word 0 first");
       }
       words.push_back(word);

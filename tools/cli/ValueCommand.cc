@@ -13,6 +13,7 @@
 
 #include "Command.h"
 #include "corvane/platform/AttrText.h"
+#include "corvane/platform/EchoText.h"
 #include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/RangeException.h"
 
@@ -70,7 +71,7 @@ const Quor::TypeInfo& findType(std::string_view name) {
   for (const Quor::TypeModule* module : registry().modules()) {
     for (const Quor::TypeInfo& type : module->types()) names.push_back(type.name());
   }
-  throw UsageError("unknown type '" + std::string(name) + "'" + didYouMean(name, names) +
+  throw UsageError("unknown type '" + Quor::echoText(name) + "'" + didYouMean(name, names) +
                    ": 'corvane-qos value --list' lists them");
 }
 
@@ -78,24 +79,24 @@ const Quor::TypeInfo& findType(std::string_view name) {
 void applySet(const Quor::TypeInfo& type, Quor::Value& value, const std::string& assignment) {
   const std::size_t eq = assignment.find('=');
   if (eq == std::string::npos || eq == 0) {
-    throw UsageError("expected ATTR=VALUE, got '" + assignment + "'");
+    throw UsageError("expected ATTR=VALUE, got '" + Quor::echoText(assignment) + "'");
   }
   const std::string name = assignment.substr(0, eq);
   if (type.findAttribute(name) == nullptr) {
     std::vector<std::string_view> names;
     for (const Quor::AttributeInfo& attr : type.attributes()) names.push_back(attr.name());
-    throw UsageError("unknown attribute '" + name + "' of " + type.name() +
+    throw UsageError("unknown attribute '" + Quor::echoText(name) + "' of " + type.name() +
                      didYouMean(name, names) + ": 'corvane-qos value " + type.name() +
                      "' lists them");
   }
   try {
     type.set(value, name, std::string_view(assignment).substr(eq + 1));
   } catch (const Quor::AttributeError& e) {
-    throw UsageError("--set " + assignment + ": " + e.what());
+    throw UsageError("--set " + Quor::echoText(assignment) + ": " + e.what());
   } catch (const Quor::ParseError& e) {
-    throw UsageError("--set " + assignment + ": " + e.what());
+    throw UsageError("--set " + Quor::echoText(assignment) + ": " + e.what());
   } catch (const Pelago::RangeException& e) {
-    throw UsageError("--set " + assignment + ": " + e.what());
+    throw UsageError("--set " + Quor::echoText(assignment) + ": " + e.what());
   }
 }
 

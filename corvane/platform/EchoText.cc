@@ -1,0 +1,98 @@
+#include "corvane/platform/EchoText.h"
+
+namespace Quor {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendEscapedByte(std::string& out, unsigned char byte) {
+  out += "\\x";
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0xf];
+}
+
+// The length of the valid UTF-8 sequence that starts at text[pos], or 0 when the byte there does
+// not start one (including a sequence cut short by the end of the text).
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = at(pos);
+  std::size_t length = 0;
+  // The allowed range of the second byte excludes overlong forms, surrogates and values past
+  // U+10FFFF; the bytes after it are plain continuation bytes.
+  unsigned char low = 0x80;
+  unsigned char high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text.size() - pos < length) return 0;
+  if (at(pos + 1) < low || at(pos + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (at(pos + i) < 0x80 || at(pos + i) > 0xbf) return 0;
+  }
+  return length;
+}
+
+std::string escape(std::string_view text, std::size_t maxChars, bool escapeQuoting) {
+  std::string out;
+  out.reserve(text.size() < maxChars ? text.size() : maxChars);
+  std::size_t chars = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (chars == maxChars) {
+      out += "...";
+      break;
+    }
+    ++chars;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7f) {
+        appendEscapedByte(out, byte);
+      } else {
+        if (escapeQuoting && (byte == '\\' || byte == '\'')) out += '\\';
+        out += static_cast<char>(byte);
+      }
+      ++pos;
+      continue;
+    }
+    const std::size_t length = utf8SequenceLength(text, pos);
+    // U+0080-U+009F (C2 80 - C2 9F) are control characters too: some terminals take U+009B as
+    // the start of an escape sequence.
+    const bool c1Control =
+        length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[pos + 1]) < 0xa0;
+    if (length == 0 || c1Control) {
+      // An invalid byte is escaped alone; what follows it is read afresh. A C1 control is
+      // escaped as its two bytes and counts as one character.
+      const std::size_t bytes = c1Control ? 2 : 1;
+      for (std::size_t i = 0; i < bytes; ++i) {
+        appendEscapedByte(out, static_cast<unsigned char>(text[pos + i]));
+      }
+      pos += bytes;
+      continue;
+    }
+    out.append(text, pos, length);
+    pos += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string echoText(std::string_view input, std::size_t maxChars) {
+  return escape(input, maxChars, true);
+}
+
+std::string oneLineText(std::string_view message, std::size_t maxChars) {
+  return escape(message, maxChars, false);
+}
+
+}  // namespace Quor

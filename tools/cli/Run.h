@@ -1,0 +1,13 @@
+#pragma once
+
+// The whole of corvane-qos behind one call, so that main() and in-process callers (the argument
+// fuzzer) run the same code. Prints to std::cout and reports bad input as one line on std::cerr.
+//
+// Returns the exit status: 0 on success, 2 for bad input, 1 for any other failure, including
+// output that could not be written.
+
+namespace Corvane::Cli {
+
+int runCli(int argc, const char* const* argv);
+
+}  // namespace Corvane::Cli
