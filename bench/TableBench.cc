@@ -189,8 +189,10 @@ void BM_GetSchanAddress(benchmark::State& state) {
   delete &t;
 }
 
-void BM_StringObj(benchmark::State& state) {
-  const Pelago::String name = "EgressEditingTable";
+// Hardware::stringObj of a class by name against std::make_shared of the same class's
+// WithStorage.
+template <class Class>
+void stringObjAgainstMakeShared(benchmark::State& state, const Pelago::String& name) {
   Corvane::Bench::compare<kBatch>(
       state,
       [&](int) {
@@ -199,25 +201,18 @@ void BM_StringObj(benchmark::State& state) {
       },
       [&](int) {
         std::shared_ptr<AsicUtils::AsicBase> p =
-            std::make_shared<Hardware::EgressEditingTable::WithStorage>(Hardware::BCM88870_A0, 0);
+            std::make_shared<typename Class::WithStorage>(Hardware::BCM88870_A0, 0);
         benchmark::DoNotOptimize(p.get());
       });
 }
 
+void BM_StringObj(benchmark::State& state) {
+  stringObjAgainstMakeShared<Hardware::EgressEditingTable>(state, "EgressEditingTable");
+}
+
 // For information: as BM_StringObj, with a name short enough to be copied without allocating.
 void BM_StringObjShortName(benchmark::State& state) {
-  const Pelago::String name = "EtppQosDpMap";
-  Corvane::Bench::compare<kBatch>(
-      state,
-      [&](int) {
-        auto p = Hardware::stringObj(name, Hardware::BCM88870_A0, 0);
-        benchmark::DoNotOptimize(p.get());
-      },
-      [&](int) {
-        std::shared_ptr<AsicUtils::AsicBase> p =
-            std::make_shared<Hardware::EtppQosDpMap::WithStorage>(Hardware::BCM88870_A0, 0);
-        benchmark::DoNotOptimize(p.get());
-      });
+  stringObjAgainstMakeShared<Hardware::EtppQosDpMap>(state, "EtppQosDpMap");
 }
 
 BENCHMARK(BM_RemarkProfileIs);
