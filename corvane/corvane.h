@@ -37,3 +37,11 @@
 #include "corvane/qos/driver/PropagationProgram.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"
+
+// The checked layer: by-name access for tools, bindings and hosts that take an operator's input,
+// refusing bad input with exceptions instead of fatal assertions.
+#include "corvane/checked/Entry.h"
+#include "corvane/checked/Errors.h"
+#include "corvane/checked/Names.h"
+#include "corvane/checked/Reflection.h"
+#include "corvane/checked/Results.h"

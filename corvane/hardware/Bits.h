@@ -45,6 +45,22 @@ inline void insertBits(U8* buf, unsigned offset, unsigned width, U64 value) noex
   }
 }
 
+// ORs the low `width` (1..64) bits of value into 32-bit words at bit `offset` (bit i of the words
+// is bit i % 32 of word i / 32), across word boundaries; other bits keep their values. The caller
+// has checked that the words hold the bits up to offset + width. For the computations that
+// assemble a register's vector from many small codes.
+inline void orBits(U32* words, unsigned offset, unsigned width, U64 value) noexcept {
+  value &= lowMask(width);
+  const unsigned shift = offset % 32;
+  U32* w = words + offset / 32;
+  *w |= static_cast<U32>(value << shift);
+  // What did not fit into the first word, from bit 0 of the next ones.
+  U64 rest = shift == 0 ? value >> 32 : value >> (32 - shift);
+  for (unsigned placed = 32 - shift; placed < width; placed += 32, rest >>= 32) {
+    *++w |= static_cast<U32>(rest);
+  }
+}
+
 // Reads `width` (1..64) bits at bit `offset` into the low bits of the result.
 inline U64 extractBits(const U8* buf, unsigned offset, unsigned width) noexcept {
   const U8* p = buf + offset / 8;

@@ -67,6 +67,10 @@ namespace detail {
 [[noreturn, gnu::cold]] CORVANE_API void unhandledChipType(ChipType chipType);
 }  // namespace detail
 
+// Whether chipTypeToFapType knows the chip type (every type up to 36), for callers that must not
+// stop on one it does not.
+inline constexpr bool chipTypeHasFapType(ChipType chipType) noexcept { return chipType <= 36; }
+
 // The FapType of a chip type: 0 -> 0, 1..3 -> 1, 4..8 -> 2, 9..16 -> 3, 17..26 -> 4, 27..28 -> 5,
 // 29..36 -> 4. A chip type above 36 is a fatal assertion ("Unhandled chipType " + value). Inline:
 // the FFC instruction words ask it on every call.
@@ -78,7 +82,7 @@ inline Sand::FapType chipTypeToFapType(ChipType chipType) {
   if (value <= 16) return 3;
   if (value <= 26) return 4;
   if (value <= 28) return 5;
-  if (value <= 36) return 4;
+  if (chipTypeHasFapType(chipType)) return 4;
   detail::unhandledChipType(chipType);
 }
 

@@ -332,7 +332,7 @@ void TypeInfo::set(Value& value, std::string_view attrName, std::string_view tex
   attr.ops_.set(value.object_, text);
 }
 
-std::optional<std::string> TypeInfo::invoke(void* self, const AttributeInfo& attr,
+std::optional<std::string> TypeInfo::invoke(void* self, const AttributeInfo& attr, bool checked,
                                             std::span<const Argument> arguments) const {
   const std::string called = describe(attr.name(), name_);
   if (attr.kind() != AttrKind::callable) {
@@ -370,19 +370,33 @@ std::optional<std::string> TypeInfo::invoke(void* self, const AttributeInfo& att
                          (declared.size() == 1 ? "" : "s") + " (" + argumentList(declared) + "), " +
                          std::to_string(arguments.size()) + " given; missing " + missing);
   }
-  return attr.ops_.call(attr.isStatic() ? nullptr : self, texts, declared);
+  void* const object = attr.isStatic() ? nullptr : self;
+  if (checked && attr.ops_.check != nullptr) attr.ops_.check(object, texts, declared);
+  return attr.ops_.call(object, texts, declared);
 }
 
 std::optional<std::string> TypeInfo::call(std::string_view attrName,
                                           std::span<const Argument> arguments) const {
-  return invoke(nullptr, attribute(attrName), arguments);
+  return invoke(nullptr, attribute(attrName), false, arguments);
+}
+
+std::optional<std::string> TypeInfo::callChecked(std::string_view attrName,
+                                                 std::span<const Argument> arguments) const {
+  return invoke(nullptr, attribute(attrName), true, arguments);
+}
+
+std::optional<std::string> TypeInfo::callChecked(Value& self, std::string_view attrName,
+                                                 std::span<const Argument> arguments) const {
+  requireValues("call");
+  checkValue(self);
+  return invoke(self.object_, attribute(attrName), true, arguments);
 }
 
 std::optional<std::string> TypeInfo::call(Value& self, std::string_view attrName,
                                           std::span<const Argument> arguments) const {
   requireValues("call");
   checkValue(self);
-  return invoke(self.object_, attribute(attrName), arguments);
+  return invoke(self.object_, attribute(attrName), false, arguments);
 }
 
 // --- TypeInfo: entities ----------------------------------------------------------------------

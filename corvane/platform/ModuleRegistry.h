@@ -110,6 +110,13 @@ class CORVANE_API UnknownNameError : public std::out_of_range {
 };
 
 // An attribute used in a way it does not support, or a call with wrong arguments.
+// Arguments of a call that its precondition check refuses (callChecked): the call would have
+// stopped the process on its fatal assertion.
+class CORVANE_API PreconditionError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 class CORVANE_API AttributeError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -258,6 +265,10 @@ class CORVANE_API AttributeInfo {
     // the result's text (nullopt for none). self is nullptr for a static callable.
     std::optional<std::string> (*call)(void* self, std::span<const std::string_view> texts,
                                        std::span<const ArgumentInfo> arguments) = nullptr;
+    // callable: decodes the arguments as call does and throws PreconditionError where the call
+    // would stop on a fatal assertion; nullptr when every decodable argument is accepted.
+    void (*check)(const void* self, std::span<const std::string_view> texts,
+                  std::span<const ArgumentInfo> arguments) = nullptr;
     // The attribute's type record (value and constant kinds).
     const TypeInfo& (*type)() = nullptr;
   };
@@ -366,6 +377,12 @@ class CORVANE_API TypeInfo {
                                   std::span<const Argument> arguments) const;
   std::optional<std::string> call(Value& self, std::string_view attrName,
                                   std::span<const Argument> arguments) const;
+  // As call, after the callable's precondition check (registered with it, see callable): a
+  // PreconditionError instead of a fatal assertion, for callers that take arguments from outside.
+  std::optional<std::string> callChecked(std::string_view attrName,
+                                         std::span<const Argument> arguments) const;
+  std::optional<std::string> callChecked(Value& self, std::string_view attrName,
+                                         std::span<const Argument> arguments) const;
   std::optional<std::string> call(std::string_view attrName,
                                   std::initializer_list<Argument> arguments) const {
     return call(attrName, std::span<const Argument>(arguments.begin(), arguments.size()));
@@ -412,12 +429,14 @@ class CORVANE_API TypeInfo {
     return std::move(constant(std::move(constName), value));
   }
   // An operation of the type: F is a function (static) or a member function (called on a value);
-  // argumentNames name its parameters in order.
-  template <auto F>
+  // argumentNames name its parameters in order. Check, where given, is F's precondition test for
+  // callChecked: a function taking F's arguments as const references (preceded by the value, for
+  // a member function) that throws PreconditionError for arguments F would stop on.
+  template <auto F, auto Check = nullptr>
   TypeInfo& callable(std::string callName, std::vector<std::string> argumentNames) &;
-  template <auto F>
+  template <auto F, auto Check = nullptr>
   TypeInfo&& callable(std::string callName, std::vector<std::string> argumentNames) && {
-    return std::move(callable<F>(std::move(callName), std::move(argumentNames)));
+    return std::move(callable<F, Check>(std::move(callName), std::move(argumentNames)));
   }
   // The members of an enumeration.
   void membersAre(std::span<const EnumMember<unsigned char>> members) noexcept {
@@ -434,7 +453,7 @@ class CORVANE_API TypeInfo {
   const AttributeInfo& checkedEntityAttribute(const Pelago::Node& entity, std::string_view attrName,
                                               AttrKind kind) const;
   void checkMember(const AttributeInfo& attr, const Value& member) const;
-  std::optional<std::string> invoke(void* self, const AttributeInfo& attr,
+  std::optional<std::string> invoke(void* self, const AttributeInfo& attr, bool checked,
                                     std::span<const Argument> arguments) const;
 
   std::string name_;
@@ -593,6 +612,17 @@ struct CallableWith {
       });
     }
   }
+  template <auto Check>
+  static void check([[maybe_unused]] const void* self, std::span<const std::string_view> texts,
+                    std::span<const ArgumentInfo> arguments) {
+    const auto decoded = decodeArguments<A...>(texts, arguments, std::index_sequence_for<A...>{});
+    if constexpr (isStatic) {
+      std::apply(Check, decoded);
+    } else {
+      const auto& object = *static_cast<const std::remove_const_t<Self>*>(self);
+      std::apply([&](const auto&... args) { Check(object, args...); }, decoded);
+    }
+  }
 };
 
 template <auto F>
@@ -711,7 +741,7 @@ TypeInfo& TypeInfo::constant(std::string constName, const C& value) & {
                                      typeid(C).name(), valueToStrep(value), ops));
 }
 
-template <auto F>
+template <auto F, auto Check>
 TypeInfo& TypeInfo::callable(std::string callName, std::vector<std::string> argumentNames) & {
   using Call = Detail::Callable<F>;
   if (argumentNames.size() != Call::arity) {
@@ -727,6 +757,7 @@ TypeInfo& TypeInfo::callable(std::string callName, std::vector<std::string> argu
   }
   AttributeInfo::Ops ops;
   ops.call = &Call::call;
+  if constexpr (!std::is_null_pointer_v<decltype(Check)>) ops.check = &Call::template check<Check>;
   using R = typename Call::Result;
   return add(AttributeInfo::callable(std::move(callName), std::string(Detail::resultTypeName<R>()),
                                      Detail::resultCppTypeName<R>(), Call::isStatic,

@@ -1,5 +1,6 @@
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
 
+#include "corvane/hardware/Bits.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/qos/driver/EgressRemarkingRules.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
@@ -61,8 +62,8 @@ EgressRemarkingProgram egressRemarkingProgram(const Hardware::Sand::FapRevision&
         row->fwdPlus1.selection = fwdPlus1;
         row->fwdPlus1.code = fwdPlus1Code;
         row->fwdPlus1.offset = offset;
-        fwdVector.words[offset / 32] |= U32{fwdCode} << (offset % 32);
-        fwdPlus1Vector.words[offset / 32] |= U32{fwdPlus1Code} << (offset % 32);
+        ::Detail::orBits(fwdVector.words.data(), offset, kCodeBits, fwdCode);
+        ::Detail::orBits(fwdPlus1Vector.words.data(), offset, kCodeBits, fwdPlus1Code);
       }
     }
   }

@@ -368,9 +368,13 @@ std::span<const PacketSelectorTypes> ffcHandledSelectors(QosAppType qosAppType) 
   }
 }
 
+bool detail::ffcMemoriesKnow(Hardware::ChipType chipType, QosAppType qosAppType) noexcept {
+  return detail::ffcLayoutsKnown<TcDpMem, EcnMem, RemarkMem>(chipType, qosAppType);
+}
+
 bool ffcChipTypeSupported(Hardware::ChipType chipType) {
   // Application 2 needs every one of the three memories.
-  return detail::ffcLayoutsKnown<TcDpMem, EcnMem, RemarkMem>(chipType, static_cast<QosAppType>(2));
+  return detail::ffcMemoriesKnow(chipType, static_cast<QosAppType>(2));
 }
 
 }  // namespace Corvane

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "corvane/hardware/Bits.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/platform/Assert.h"
 
@@ -14,13 +15,6 @@ using ProfileId = Hardware::Sand::QosPropagationProfileId;
 // The ids of the software table.
 constexpr std::array<ProfileId, 5> kHandledProfiles = {ProfileId{0}, ProfileId{1}, ProfileId{2},
                                                        ProfileId{3}, ProfileId{5}};
-
-// Ors `width` bits of `value` into the data at bit `offset`; an entry may straddle two words.
-void place(Raw256& data, unsigned offset, unsigned width, U32 value) {
-  const U64 bits = U64{value} << (offset % 32);
-  data.words[offset / 32] |= static_cast<U32>(bits);
-  if (offset % 32 + width > 32) data.words[offset / 32 + 1] |= static_cast<U32>(bits >> 32);
-}
 
 }  // namespace
 
@@ -50,7 +44,8 @@ PropagationProgram propagationProgram(const Hardware::Sand::FapRevision& fapRevi
           "Hardware::Sand::FapRevision&, U8)",
           "profile entry " + std::to_string(p.hwProfile) + " lies past the register");
     }
-    place(data, p.offset, entryBits, p.packed);
+    // An entry may straddle two words.
+    ::Detail::orBits(data.words.data(), p.offset, entryBits, p.packed);
   }
   reg.vttQosPropagProfileMapDataIs(data);
   program.reg = {Register::kTable.name, "vttQosPropagProfileMapData", data,

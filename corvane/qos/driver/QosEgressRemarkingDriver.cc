@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "corvane/hardware/Bits.h"
 #include "corvane/platform/Assert.h"
 #include "corvane/platform/AttrText.h"
 #include "corvane/qos/driver/EgressRemarkingRules.h"
@@ -263,23 +264,11 @@ Raw128 CorvaneEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const 
   if (layerType >= 32) [[unlikely]]
     Quor::assertionFailed("layerType < 32", kSource, __LINE__,
                           signature(kImplementation, Op::Vector));
-  // Codes are 3 bits wide; only those bits are placed, whatever the caller passes.
-  const U64 c = code & 0x7u;
+  // Codes are 3 bits wide; only those bits are placed, whatever the caller passes. Layer type 21
+  // straddles the two 64-bit halves (bits 63..65); orBits crosses word boundaries.
   Raw128 result = vector;
-  auto& w = result.words;
-  if (layerType == 21) {
-    // Bits 63..65 straddle the two 64-bit halves: bit 63 from bit 0 of the code, bits 64..65
-    // from bits 1..2.
-    w[1] |= static_cast<U32>((c & 1u) << 31);
-    w[2] |= static_cast<U32>(c >> 1);
-    return result;
-  }
-  const unsigned bit = unsigned{etppACfgMapFwdLayerTypePerLayerBits} * layerType;
-  const unsigned half = bit / 64;
-  U64 value = U64{w[2 * half]} | U64{w[2 * half + 1]} << 32;
-  value |= c << (bit % 64);
-  w[2 * half] = static_cast<U32>(value);
-  w[2 * half + 1] = static_cast<U32>(value >> 32);
+  constexpr unsigned kBits = etppACfgMapFwdLayerTypePerLayerBits;
+  ::Detail::orBits(result.words.data(), kBits * layerType, kBits, code);
   return result;
 }
 

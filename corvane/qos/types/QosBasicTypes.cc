@@ -1,5 +1,9 @@
 #include "corvane/qos/types/QosBasicTypes.h"
 
+#include <string>
+
+#include "corvane/platform/AttrText.h"
+#include "corvane/platform/ChipType.h"
 #include "corvane/platform/ModuleRegistry.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 
@@ -14,6 +18,16 @@ Quor::TraceHandle& basicTypesTraceHandle() {
 // (corvane/qos/driver/FfcInstructions.cc).
 
 namespace {
+
+// handleInitialized() through the reflection's checked call: the value may carry any revision.
+void checkHandleInitialized(const FfcInstructions& instructions) {
+  if (!detail::ffcMemoriesKnow(instructions.fapRevision().chipType(), instructions.qosAppType())) {
+    throw Quor::PreconditionError(
+        "the ingress context action memories have no layout for fapRevision " +
+        Quor::valueToStrep(instructions.fapRevision()) + " and qosAppType " +
+        std::to_string(static_cast<unsigned>(instructions.qosAppType())));
+  }
+}
 
 Quor::TypeModule basicTypesModule() {
   using Detail::valueType;
@@ -49,7 +63,8 @@ Quor::TypeModule basicTypesModule() {
                  .constant("invalid", QosProfile::invalid));
   module.add(valueType<QosPropagationProfile>());
   module.add(valueType<QosPropagProfileMapEntry>());
-  module.add(valueType<FfcInstructions>().callable<&FfcInstructions::handleInitialized>(
+  module.add(valueType<FfcInstructions>()
+                 .callable<&FfcInstructions::handleInitialized, &checkHandleInitialized>(
       "handleInitialized", {}));
   module.add(valueType<QosCodefConfig>());
   module.add(valueType<QosBacklogConfig>());

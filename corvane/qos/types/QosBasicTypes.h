@@ -330,6 +330,13 @@ class CORVANE_API FfcInstructions {
   U5 indexShiftBits_{};
 };
 
+namespace detail {
+// Whether the ingress context action memories that handleInitialized() reads know the chip type
+// for the application (the ECN memory only for application 2). Callers that build or re-derive
+// FfcInstructions from outside input ask this first.
+CORVANE_API bool ffcMemoriesKnow(Hardware::ChipType chipType, QosAppType qosAppType) noexcept;
+}  // namespace detail
+
 // A FAP and an interface. Ordered by name, then by interface id as an unsigned 64-bit number.
 class CORVANE_API QosCodefConfig {
  public:

@@ -1,5 +1,9 @@
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
 
+#include <string>
+
+#include "corvane/platform/AttrText.h"
+#include "corvane/platform/ChipType.h"
 #include "corvane/platform/ModuleRegistry.h"
 
 namespace Corvane {
@@ -9,6 +13,21 @@ template <class E>
 void addEnum(Quor::TypeModule& module) {
   // Enumerations hash by value.
   module.add<E>("Corvane::" + std::string(quorEnumType(E{}).typeName()), true);
+}
+
+// getQosTypeFwdPlus1HwValue through the reflection's checked call: the four forward-plus-one types
+// its mapping handles, on a revision whose FapType is known.
+void checkGetQosTypeFwdPlus1HwValue(const Hardware::Sand::FapRevision& fapRev,
+                                    const QosTypeFwdPlus1& qosTypeFwdPlus1) {
+  if (qosTypeFwdPlus1 >= qosTypeFwdPlus1Count) {
+    throw Quor::PreconditionError("qosTypeFwdPlus1: " + stringValue(qosTypeFwdPlus1) +
+                                  " has no hardware value");
+  }
+  if (!Hardware::chipTypeHasFapType(fapRev.chipType())) {
+    throw Quor::PreconditionError("fapRev: chip type " +
+                                  std::to_string(unsigned{fapRev.chipType()}) +
+                                  " has no FapType");
+  }
 }
 
 Quor::TypeModule egressRemarkingTypesModule() {
@@ -38,7 +57,7 @@ Quor::TypeModule egressRemarkingTypesModule() {
   module.add(valueType<HwValue>()
                  .constant("min", HwValue::min)
                  .constant("max", HwValue::max)
-                 .callable<&HwValue::getQosTypeFwdPlus1HwValue>("getQosTypeFwdPlus1HwValue",
+                 .callable<&HwValue::getQosTypeFwdPlus1HwValue, &checkGetQosTypeFwdPlus1HwValue>("getQosTypeFwdPlus1HwValue",
                                                                 {"fapRev", "qosTypeFwdPlus1"}));
   module.add(valueType<RemarkProfile>()
                  .constant("min", RemarkProfile::min)

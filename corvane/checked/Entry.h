@@ -1,0 +1,129 @@
+#pragma once
+
+// An entry of any table or register, reached by name and checked at every step: the way a tool,
+// a binding or a host that takes an operator's input reads and writes entry images.
+//
+//   Corvane::Checked::Entry e("EgressEditingTable", Hardware::BCM88690_B0);   // variant 0
+//   e.set(e.field("REMARK_PROFILE"), Corvane::Checked::fieldValue(0x15));
+//   std::vector<U32> words = e.words();                      // word 0 holds bits 0..31
+//   Corvane::Checked::Address a = e.address(e.place(3, 255, 0));   // instance, entry, element
+//
+// Every refusal is an exception of Errors.h; no input reaches a fatal assertion of the tables.
+// Fields of any width are read and written with the frame's bit helpers over the entry's own
+// buffer, at the offset and width the catalogue gives for the chip and variant.
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvane/checked/Names.h"
+#include "corvane/hardware/AsicBase.h"
+#include "corvane/hardware/TableCatalogue.h"
+#include "corvane/platform/ChipType.h"
+#include "corvane/platform/Export.h"
+#include "corvane/platform/Types.h"
+
+namespace Corvane::Checked {
+
+// The catalogue entry of a class name (exact spelling); UnknownName with a suggestion otherwise.
+CORVANE_API const Hardware::TableEntry& table(std::string_view name);
+
+// A field present on a chip and variant, with where it lies there.
+struct Field {
+  U16 index;  // in the class's field list
+  Hardware::FieldInfo info;
+  U16 offset;
+  U16 width;
+};
+
+// An instance, table entry and array element (or a register's identifier as instance).
+struct Place {
+  U16 instance = 0;
+  U32 entry = 0;
+  U16 arrayIndex = 0;
+};
+
+// Where a place is written. A register's extra identifier (instanceCount) on a chip with several
+// instances has an address but no block and aux of its own.
+struct Address {
+  Place place;
+  U32 address = 0;
+  std::optional<U32> aux;
+  std::optional<U32> block;
+};
+
+class CORVANE_API Entry {
+ public:
+  // The table on the chip in the variant over a zeroed image. UnknownName for an unknown table;
+  // BadInput when the table is not on the chip or the chip lacks the variant.
+  Entry(std::string_view table, Hardware::ChipType chip, U64 variant = 0);
+  Entry(const Entry& other);
+  Entry& operator=(const Entry& other);
+  Entry(Entry&&) noexcept = default;
+  Entry& operator=(Entry&&) noexcept = default;
+  ~Entry();
+
+  const Hardware::TableEntry& table() const noexcept { return *table_; }
+  Hardware::ChipType chip() const noexcept { return chip_; }
+  U8 variant() const noexcept { return variant_; }
+  const Hardware::TableShape& shape() const noexcept { return shape_; }
+  // "EgressEditingTable on BCM88690_B0 variant 0"
+  std::string describe() const;
+
+  // The fields present on the chip and variant, by offset, wider first where two start together,
+  // then in the class's order.
+  std::vector<Field> fields() const;
+  // The fields of the class that the chip and variant lack, in the class's order.
+  std::vector<Hardware::FieldInfo> absentFields() const;
+  // Why a field of the class is absent here: "the variant", "the chip" or "chip set A" lacks it,
+  // with where it lies instead. Empty for a field that is present.
+  std::string absence(U16 index) const;
+
+  // A field by accessor name (remarkProfile) or hardware name in any letter case
+  // (REMARK_PROFILE): UnknownName with a suggestion, or BadInput saying why it is absent here.
+  Field field(std::string_view name) const;
+  // A field by its index in the class's field list; BadInput when out of range or absent.
+  Field field(U16 index) const;
+
+  FieldValue get(const Field& field) const;
+  // BadInput when the value is wider than the field.
+  void set(const Field& field, const FieldValue& value);
+  // BadInput "value ... does not fit field ..." when it is wider.
+  static void checkFits(const Field& field, const FieldValue& value);
+
+  // The image: shape().width 32-bit words, word 0 first; or 4 bytes a word, byte 0 first.
+  std::vector<U32> words() const;
+  void setWords(std::span<const U32> words);  // BadInput for another number of words
+  std::vector<U8> bytes() const;
+  void setBytes(std::span<const U8> bytes);  // BadInput for another number of bytes
+  // The bits of the image that lie in no field present here, as words.
+  std::vector<U32> bitsOutsideFields() const;
+
+  // A place checked against the instances (a register also accepts its extra identifier,
+  // instanceCount), the entries (a register has only entry 0) and the array elements.
+  Place place(U64 instance, U64 entry, U64 arrayIndex) const;
+  // The address, aux and block of a checked place.
+  Address address(const Place& place) const;
+  // Every instance's address of an entry and array element.
+  std::vector<Address> addresses(U64 entry, U64 arrayIndex) const;
+
+  // The table object over this entry's image, for the contract's own operations.
+  const AsicUtils::AsicBase& object() const noexcept { return *object_; }
+
+ private:
+  const Hardware::TableEntry* table_;
+  Hardware::ChipType chip_;
+  U8 variant_;
+  Hardware::TableShape shape_;
+  std::shared_ptr<AsicUtils::AsicBase> object_;
+};
+
+// An image given as hexadecimal words, word 0 first, in one or more texts, each holding words
+// separated by blanks, commas or colons; each word is 1 to 8 hex digits with an optional 0x
+// prefix. BadInput for a malformed word, or when the count is not the entry's width.
+CORVANE_API std::vector<U32> parseImage(const Entry& entry, std::span<const std::string> texts);
+
+}  // namespace Corvane::Checked

@@ -1,0 +1,69 @@
+#pragma once
+
+// Names and numbers as a person writes them, checked: chips by name or number, unsigned numbers
+// in decimal or hexadecimal, field values of up to 256 bits, and their text forms.
+//
+//   Hardware::ChipType chip = Corvane::Checked::chip("bcm88690_b0");       // or chip("10")
+//   U64 instance = Corvane::Checked::parseUnsigned("0x3", "instance", 0xffff);
+//   Corvane::Checked::FieldValue v = Corvane::Checked::parseFieldValue("0x1_0000", "remarkProfile");
+//
+// Refusals are Checked::UnknownName or Checked::BadInput (Errors.h), with the input echoed
+// escaped and shortened.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvane/checked/Errors.h"
+#include "corvane/platform/ChipType.h"
+#include "corvane/platform/Export.h"
+#include "corvane/platform/Types.h"
+
+namespace Corvane::Checked {
+
+// " (did you mean 'X'?)" for the candidate closest to `text` (ignoring letter case), or an empty
+// string when none is close enough to be a likely typo.
+CORVANE_API std::string didYouMean(std::string_view text,
+                                   const std::vector<std::string_view>& candidates);
+
+// A supported chip by name in any letter case, or by its number. UnknownName otherwise.
+CORVANE_API Hardware::ChipType chip(std::string_view text);
+// A supported chip by number. UnknownName otherwise.
+CORVANE_API Hardware::ChipType chipNumber(U64 number);
+
+// A non-negative integer written in decimal or with a 0x prefix in hexadecimal, at most `max`.
+// `what` names it in the message of the BadInput thrown otherwise ("instance", ...).
+CORVANE_API U64 parseUnsigned(std::string_view text, std::string_view what, U64 max);
+// BadInput "<what> <value> is too large (at most <max>)" when value > max.
+CORVANE_API U64 checkAtMost(U64 value, std::string_view what, U64 max);
+
+// The largest value of a field: up to 256 bits, word 0 holding bits 0..31.
+using FieldValue = std::array<U32, 8>;
+
+// A field value in decimal or with a 0x prefix in hexadecimal; digits may be grouped with '_'.
+// BadInput naming `what` when it is malformed or wider than 256 bits.
+CORVANE_API FieldValue parseFieldValue(std::string_view text, std::string_view what);
+// The number of bits needed to hold the value (0 for zero).
+CORVANE_API unsigned bitLength(const FieldValue& value) noexcept;
+// The value as a 64-bit number, when it fits in one.
+CORVANE_API std::optional<U64> valueU64(const FieldValue& value) noexcept;
+CORVANE_API FieldValue fieldValue(U64 value) noexcept;
+
+// 0x-prefixed lower-case hexadecimal without leading zeros.
+CORVANE_API std::string hex(U64 value);
+CORVANE_API std::string hex(const FieldValue& value);
+// A 32-bit word with all eight digits: "0x0000abcd".
+CORVANE_API std::string wordHex(U32 word);
+
+// The chips of a chip mask as people read them: "A, B", "A", "B", "A, 27, 28", "10, 12".
+CORVANE_API std::string chipsText(U32 chips);
+// The same in words: "chip set A", "chip sets A and B", "chip set A and BCM99450_A0, BCM99430_A0".
+CORVANE_API std::string chipsPhrase(U32 chips);
+// A variant mask as "0", "0, 1" or "0-5".
+CORVANE_API std::string variantsText(U32 variants);
+// "chip set A" or "chip set B": the set a supported chip belongs to.
+CORVANE_API std::string_view chipSetName(Hardware::ChipType chip) noexcept;
+
+}  // namespace Corvane::Checked
