@@ -21,6 +21,8 @@ def main():
     words = ["chips", "tables", "layout", "encode", "decode", "egress-remarking", "ffc",
              "propagation", "value", "--chip", "--variant", "--json", "--instance", "--entry",
              "--array-index", "--app", "--dei", "--named-fwd-plus1-rewrite", "--set", "--list",
+             "--call", "--arg", "handleInitialized", "getQosTypeFwdPlus1HwValue", "fapRev=",
+             "qosTypeFwdPlus1=", "qosTypeFwdPlus1Count", "Corvane::QosTypeFwdPlus1HwValue",
              "--help", "=", ",", "0x", "0x_", "_", "0xffffffff", "4294967296",
              "18446744073709551616", "Corvane::", "Corvane::InitialNwkQosSelectKey",
              "Corvane::FfcInstructions", "Corvane::QosIntMapId"]

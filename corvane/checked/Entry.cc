@@ -74,7 +74,10 @@ Entry::Entry(std::string_view tableName, Hardware::ChipType chip, U64 variant)
 }
 
 Entry::Entry(const Entry& other)
-    : table_(other.table_), chip_(other.chip_), variant_(other.variant_), shape_(other.shape_),
+    : table_(other.table_),
+      chip_(other.chip_),
+      variant_(other.variant_),
+      shape_(other.shape_),
       object_(table_->create(chip_, variant_)) {
   std::memcpy(object_->buf(), other.object_->buf(), other.object_->len());
 }
@@ -116,8 +119,7 @@ std::string Entry::absence(U16 index) const {
   if (index >= table_->fieldCount() || table_->placement(index, chip_, variant_)) return {};
   if (const U32 variants = variantsWithField(*table_, index, chip_); variants != 0) {
     return "variant " + std::to_string(variant_) + " lacks it (it is in " +
-           (std::popcount(variants) == 1 ? "variant " : "variants ") + variantsText(variants) +
-           ")";
+           (std::popcount(variants) == 1 ? "variant " : "variants ") + variantsText(variants) + ")";
   }
   // The chips where the field lies in some variant, and whether any is in this chip's set.
   U32 chips = 0;
@@ -148,9 +150,9 @@ Field Entry::field(std::string_view name) const {
 
 Field Entry::field(U16 index) const {
   if (index >= table_->fieldCount()) {
-    throw BadInput("field index " + std::to_string(index) + " is out of range: " +
-                   std::string(table_->name()) + " has " + plural(table_->fieldCount(), "field") +
-                   " " + rangeBelow(table_->fieldCount()));
+    throw BadInput("field index " + std::to_string(index) +
+                   " is out of range: " + std::string(table_->name()) + " has " +
+                   plural(table_->fieldCount(), "field") + " " + rangeBelow(table_->fieldCount()));
   }
   const Hardware::FieldInfo info = table_->field(index);
   const auto p = table_->placement(index, chip_, variant_);
@@ -226,9 +228,10 @@ Place Entry::place(U64 instance, U64 entry, U64 arrayIndex) const {
   // A register also answers for its extra identifier, instanceCount (hasIdentifier).
   const U16 instances = shape_.instanceCount;
   if (instance > 0xffff || !object.hasIdentifier(static_cast<U32>(instance))) {
-    const U64 accepted = object.isTable() ? instances : U64{instances} + 1;
     throw BadInput("instance " + std::to_string(instance) + " is out of range: " + describe() +
-                   " has " + plural(instances, "instance") + " " + rangeBelow(accepted));
+                   " has " + plural(instances, "instance") + " " +
+                   (object.isTable() ? rangeBelow(instances)
+                                     : "(identifiers " + rangeBelow(U64{instances} + 1).substr(1)));
   }
   if (object.isTable()) {
     if (entry >= shape_.entries) {
@@ -265,7 +268,8 @@ Address Entry::address(const Place& p) const {
 
 std::vector<Address> Entry::addresses(U64 entry, U64 arrayIndex) const {
   std::vector<Address> all;
-  for (U16 i = 0; i < shape_.instanceCount; ++i) all.push_back(address(place(i, entry, arrayIndex)));
+  for (U16 i = 0; i < shape_.instanceCount; ++i)
+    all.push_back(address(place(i, entry, arrayIndex)));
   return all;
 }
 

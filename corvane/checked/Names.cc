@@ -15,8 +15,8 @@ namespace {
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Edit distance with adjacent transpositions (optimal string alignment), ignoring letter case.
@@ -54,7 +54,8 @@ std::string chipName(Hardware::ChipType chip) { return std::string(Hardware::chi
 
 [[noreturn]] void unknownChip(std::string_view text) {
   std::vector<std::string_view> names;
-  for (Hardware::ChipType c : Hardware::kSupportedChipTypes) names.push_back(Hardware::chipTypeName(c));
+  for (Hardware::ChipType c : Hardware::kSupportedChipTypes)
+    names.push_back(Hardware::chipTypeName(c));
   throw UnknownName("unknown chip '" + Quor::echoText(text) + "'" + didYouMean(text, names),
                     Listing::chips);
 }

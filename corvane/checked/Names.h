@@ -5,7 +5,8 @@
 //
 //   Hardware::ChipType chip = Corvane::Checked::chip("bcm88690_b0");       // or chip("10")
 //   U64 instance = Corvane::Checked::parseUnsigned("0x3", "instance", 0xffff);
-//   Corvane::Checked::FieldValue v = Corvane::Checked::parseFieldValue("0x1_0000", "remarkProfile");
+//   Corvane::Checked::FieldValue v = Corvane::Checked::parseFieldValue("0x1_0000",
+//   "remarkProfile");
 //
 // Refusals are Checked::UnknownName or Checked::BadInput (Errors.h), with the input echoed
 // escaped and shortened.

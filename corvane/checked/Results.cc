@@ -22,13 +22,18 @@ Json wordsJson(const std::vector<U32>& words) {
 
 // A finished register: its name, the field the computation filled, its words and the address
 // of every instance.
-Json registerJson(std::string_view name, std::string_view field, const Hardware::EntryImage& image) {
+Json registerJson(std::string_view name, std::string_view field,
+                  const Hardware::EntryImage& image) {
   Json instances = Json::array();
   for (const Hardware::InstanceAddress& i : image.instances) {
-    instances.push_back(
-        {{"instance", i.instance}, {"address", hex(i.address)}, {"aux", i.aux}, {"block", i.block}});
+    instances.push_back({{"instance", i.instance},
+                         {"address", hex(i.address)},
+                         {"aux", i.aux},
+                         {"block", i.block}});
   }
-  return {{"name", name}, {"field", field}, {"image", wordsJson(image.words)},
+  return {{"name", name},
+          {"field", field},
+          {"image", wordsJson(image.words)},
           {"instances", instances}};
 }
 
@@ -164,8 +169,8 @@ std::string toJson(const PropagationProgram& program) {
               {"fapType", unsigned{Hardware::chipTypeToFapType(program.chip)}},
               {"entryBits", program.entryBits},
               {"profiles", profiles},
-              {"registers", Json::array({registerJson(program.reg.name, program.reg.field,
-                                                      program.reg.image)})}}
+              {"registers",
+               Json::array({registerJson(program.reg.name, program.reg.field, program.reg.image)})}}
       .dump(2);
 }
 

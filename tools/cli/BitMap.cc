@@ -12,7 +12,7 @@ char fieldKey(std::size_t i) {
   return i < keys.size() ? keys[i] : '#';
 }
 
-void drawBitMap(std::ostream& os, unsigned words, const std::vector<PlacedField>& fields) {
+void drawBitMap(std::ostream& os, unsigned words, const std::vector<Checked::Field>& fields) {
   // Lanes: each field goes to the first lane where it overlaps nothing. The fields come by
   // offset, so a lane is free once its last field ends at or before this one's start.
   std::vector<unsigned> laneEnd;

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <vector>
 
-#include "TableLookup.h"
+#include "corvane/checked/Entry.h"
 
 namespace Corvane::Cli {
 
@@ -20,6 +20,6 @@ namespace Corvane::Cli {
 char fieldKey(std::size_t i);
 
 // Draws an entry of `words` 32-bit words; fields[i] is drawn with fieldKey(i).
-void drawBitMap(std::ostream& os, unsigned words, const std::vector<PlacedField>& fields);
+void drawBitMap(std::ostream& os, unsigned words, const std::vector<Checked::Field>& fields);
 
 }  // namespace Corvane::Cli

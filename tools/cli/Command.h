@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "corvane/checked/Errors.h"
+#include "corvane/checked/Names.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Types.h"
 
@@ -49,22 +51,13 @@ struct RegisteredCommand {
 };
 std::vector<RegisteredCommand> registeredCommands();
 
-// A chip given by name (any letter case) or by number. The number must be one of the supported
-// chips. Throws UsageError naming the text otherwise, with the closest name as a suggestion.
-Hardware::ChipType parseChip(std::string_view text);
+// The library's checked parsers and formatters, by their short names in the commands.
+using Checked::hex;
+using Checked::wordHex;
 
-// " (did you mean 'X'?)" for the candidate closest to `text` (ignoring letter case), or an empty
-// string when none is close enough to be a likely typo.
-std::string didYouMean(std::string_view text, const std::vector<std::string_view>& candidates);
-
-// A non-negative integer written in decimal or with a 0x prefix in hexadecimal, at most `max`.
-// `what` names the value in the message of the UsageError thrown otherwise ("instance", ...).
-U64 parseUnsigned(std::string_view text, std::string_view what, U64 max);
-
-// 0x-prefixed lower-case hexadecimal.
-std::string hex(U64 value);
-// A 32-bit word in 0x-prefixed lower-case hexadecimal with all eight digits: "0x0000abcd".
-std::string wordHex(U32 word);
+// The hint a refusal of the library's checked layer points to, as this tool's commands list the
+// names: ": 'corvane-qos tables' lists them".
+std::string hintText(const Checked::Error& error);
 
 // Adds `--chip NAME` to a subcommand; the value is checked while parsing (exit status 2).
 CLI::Option* addChipOption(CLI::App& sub, std::optional<Hardware::ChipType>& chip,

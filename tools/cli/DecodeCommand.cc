@@ -1,5 +1,6 @@
 // corvane-qos decode: the field values of an entry image.
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,7 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
-#include "TableLookup.h"
+#include "TableOptions.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -21,33 +22,26 @@ struct DecodeOptions {
 };
 
 void runDecode(const DecodeOptions& options) {
-  const TableOnChip t = options.table.open();
-  const std::vector<U32> words = parseImage(t, options.image);
-  Hardware::entryWordsIs(*t.object, words);
-  const std::vector<PlacedField> fields = placedFields(t);
-
+  Checked::Entry entry = options.table.open();
+  const std::vector<U32> words = Checked::parseImage(entry, options.image);
+  entry.setWords(words);
+  const std::vector<Checked::Field> fields = entry.fields();
   // Bits of the image that no field of this layout covers: usually a sign of a wrong table,
   // chip or variant.
-  const Raw8192 mask = t.object->allFieldsMask();
-  std::vector<U32> stray(words.size());
-  bool anyStray = false;
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    stray[w] = words[w] & ~mask.words[w];
-    anyStray = anyStray || stray[w] != 0;
-  }
+  const std::vector<U32> stray = entry.bitsOutsideFields();
 
   if (options.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const PlacedField& f : fields) {
-      list.push_back({{"name", f.field.name},
-                      {"hwName", f.field.hwName},
+    for (const Checked::Field& f : fields) {
+      list.push_back({{"name", f.info.name},
+                      {"hwName", f.info.hwName},
                       {"offset", f.offset},
                       {"width", f.width},
-                      {"value", valueHex(readField(t, f))}});
+                      {"value", hex(entry.get(f))}});
     }
-    std::cout << nlohmann::ordered_json{{"table", t.entry->name()},
-                                        {"chip", Hardware::chipTypeName(t.chip)},
-                                        {"variant", t.variant},
+    std::cout << nlohmann::ordered_json{{"table", entry.table().name()},
+                                        {"chip", Hardware::chipTypeName(entry.chip())},
+                                        {"variant", entry.variant()},
                                         {"image", wordsJson(words)},
                                         {"fields", list},
                                         {"bitsOutsideFields", wordsJson(stray)}}
@@ -56,22 +50,21 @@ void runDecode(const DecodeOptions& options) {
     return;
   }
 
-  std::cout << t.describe() << "\n\n";
+  std::cout << entry.describe() << "\n\n";
   TextTable table({{"FIELD", TextTable::Align::left},
                    {"HW NAME", TextTable::Align::left},
                    {"OFFSET", TextTable::Align::right},
                    {"WIDTH", TextTable::Align::right},
                    {"DECIMAL", TextTable::Align::right},
                    {"VALUE", TextTable::Align::left}});
-  for (const PlacedField& f : fields) {
-    const Value value = readField(t, f);
-    const std::optional<U64> number = f.width <= 64 ? valueU64(value) : std::nullopt;
-    table.addRow({std::string(f.field.name), std::string(f.field.hwName), std::to_string(f.offset),
-                  std::to_string(f.width), number ? std::to_string(*number) : "-",
-                  valueHex(value)});
+  for (const Checked::Field& f : fields) {
+    const Checked::FieldValue value = entry.get(f);
+    const std::optional<U64> number = f.width <= 64 ? Checked::valueU64(value) : std::nullopt;
+    table.addRow({std::string(f.info.name), std::string(f.info.hwName), std::to_string(f.offset),
+                  std::to_string(f.width), number ? std::to_string(*number) : "-", hex(value)});
   }
   table.print(std::cout);
-  if (anyStray) {
+  if (std::any_of(stray.begin(), stray.end(), [](U32 w) { return w != 0; })) {
     std::string list;
     for (std::size_t w = 0; w < stray.size(); ++w) {
       if (stray[w] != 0) {

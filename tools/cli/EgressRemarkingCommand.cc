@@ -6,7 +6,6 @@
 
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +13,7 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
-#include "ResultChecks.h"
-#include "TableLookup.h"
+#include "corvane/checked/Results.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
 #include "corvane/qos/driver/QosToggles.h"
@@ -42,40 +40,10 @@ std::string shortName(E value, std::string_view prefix) {
 
 void runEgressRemarking(const EgressRemarkingOptions& options) {
   const Hardware::ChipType chip = *options.chip;
-  checkEgressRemarkingChip(chip);
-
-  const EgressRemarkingProgram program = egressRemarkingProgram(chip, options.namedFwdPlus1Rewrite);
-
+  const EgressRemarkingProgram program =
+      Checked::egressRemarking(chip, options.namedFwdPlus1Rewrite);
   if (options.json) {
-    auto selection = [](const InitialNwkQosSelectPlacement& s) {
-      return nlohmann::ordered_json{
-          {"selection", stringValue(s.selection)}, {"code", s.code}, {"offset", s.offset}};
-    };
-    nlohmann::ordered_json keys = nlohmann::ordered_json::array();
-    for (const EgressRemarkingKey& row : program.keys) {
-      keys.push_back({{"fwdLyrQosVarType", stringValue(row.key.fwdLyrQosVarType())},
-                      {"fwdPlus1LyrQosVarType", stringValue(row.key.fwdPlus1LyrQosVarType())},
-                      {"ingressNwkQosValid", stringValue(row.key.ingressNwkQosValid())},
-                      {"index", row.index},
-                      {"fwd", selection(row.fwd)},
-                      {"fwdPlus1", selection(row.fwdPlus1)}});
-    }
-    nlohmann::ordered_json regs = nlohmann::ordered_json::array();
-    for (const SelectRegisterImage& r : program.registers) {
-      regs.push_back({{"name", r.name},
-                      {"field", r.field},
-                      {"image", wordsJson(r.image.words)},
-                      {"instances", instancesJson(r.image, {})}});
-    }
-    nlohmann::ordered_json out = {{"chip", Hardware::chipTypeName(chip)},
-                                  {"toggle",
-                                   {{"name", kMplsExpNwkQosNormalizationOnIngressToggle},
-                                    {"file", kQosToggleFile},
-                                    {"state", program.mplsExpNwkQosNormalizationOnIngress}}},
-                                  {"namedFwdPlus1Rewrite", program.namedFwdPlus1RewriteMode},
-                                  {"keys", keys},
-                                  {"registers", regs}};
-    std::cout << out.dump(2) << '\n';
+    std::cout << Checked::toJson(program) << '\n';
     return;
   }
 
@@ -114,7 +82,7 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
     printWords(std::cout, r.image.words);
     printImageLine(std::cout, r.image.words);
     std::cout << '\n';
-    printInstances(std::cout, r.image, r.image.instances, {});
+    printInstances(std::cout, r.image);
   }
 }
 

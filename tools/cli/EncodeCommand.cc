@@ -9,7 +9,7 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
-#include "TableLookup.h"
+#include "TableOptions.h"
 #include "corvane/platform/EchoText.h"
 
 namespace Corvane::Cli {
@@ -25,12 +25,12 @@ struct EncodeOptions {
 };
 
 struct Assignment {
-  PlacedField field;
-  Value value;
+  Checked::Field field;
+  Checked::FieldValue value;
 };
 
 // Every FIELD=VALUE checked before any is written, so bad input leaves nothing half done.
-std::vector<Assignment> parseAssignments(const TableOnChip& t,
+std::vector<Assignment> parseAssignments(const Checked::Entry& entry,
                                          const std::vector<std::string>& texts) {
   std::vector<Assignment> assignments;
   for (const std::string& text : texts) {
@@ -38,63 +38,61 @@ std::vector<Assignment> parseAssignments(const TableOnChip& t,
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
       throw UsageError("expected FIELD=VALUE, got '" + Quor::echoText(text) + "'");
     }
-    const PlacedField field = findField(t, std::string_view(text).substr(0, eq));
+    const Checked::Field field = entry.field(std::string_view(text).substr(0, eq));
     for (const Assignment& a : assignments) {
       if (a.field.index == field.index) {
-        throw UsageError("field " + std::string(field.field.name) + " is given twice");
+        throw UsageError("field " + std::string(field.info.name) + " is given twice");
       }
     }
-    const Value value =
-        parseValue(std::string_view(text).substr(eq + 1), std::string(field.field.name));
-    checkFits(field, value);
+    const Checked::FieldValue value =
+        Checked::parseFieldValue(std::string_view(text).substr(eq + 1), field.info.name);
+    Checked::Entry::checkFits(field, value);
     assignments.push_back({field, value});
   }
   return assignments;
 }
 
 void runEncode(const EncodeOptions& options) {
-  const TableOnChip t = options.table.open();
-  const std::vector<Assignment> assignments = parseAssignments(t, options.assignments);
+  Checked::Entry entry = options.table.open();
+  const std::vector<Assignment> assignments = parseAssignments(entry, options.assignments);
   const bool addressed = options.instance || options.entry || options.arrayIndex;
-  const EntryPlace place = addressed
-                               ? entryPlace(t, options.instance, options.entry, options.arrayIndex)
-                               : EntryPlace{0, 0, 0};
+  std::optional<Checked::Address> where;
+  if (addressed) {
+    where = entry.address(entry.place(optionNumber(options.instance, "instance", 0xffff),
+                                      optionNumber(options.entry, "entry", 0xffffffff),
+                                      optionNumber(options.arrayIndex, "array index", 0xffff)));
+  }
   // In the order given: where fields share bits, the later one wins.
-  for (const Assignment& a : assignments) writeField(t, a.field, a.value);
-  const Hardware::EntryImage image = Hardware::entryImage(*t.object, place.entry, place.arrayIndex);
-  // Where the instance asked for writes the entry (the instance is one of the object's).
-  const Hardware::InstanceAddress* where =
-      addressed ? &image.instances.at(place.instance) : nullptr;
+  for (const Assignment& a : assignments) entry.set(a.field, a.value);
+  const std::vector<U32> words = entry.words();
 
   if (options.json) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const Assignment& a : assignments) {
-      fields.push_back({{"name", a.field.field.name}, {"value", valueHex(a.value)}});
+      fields.push_back({{"name", a.field.info.name}, {"value", hex(a.value)}});
     }
-    nlohmann::ordered_json out = {{"table", t.entry->name()},
-                                  {"chip", Hardware::chipTypeName(t.chip)},
-                                  {"variant", t.variant},
+    nlohmann::ordered_json out = {{"table", entry.table().name()},
+                                  {"chip", Hardware::chipTypeName(entry.chip())},
+                                  {"variant", entry.variant()},
                                   {"fields", fields},
-                                  {"image", wordsJson(image.words)}};
-    if (where != nullptr) {
-      out["address"] = instanceJson(image, *where, {.entry = true, .arrayIndex = true});
-    }
+                                  {"image", wordsJson(words)}};
+    if (where) out["address"] = addressJson(*where);
     std::cout << out.dump(2) << '\n';
     return;
   }
 
-  std::cout << t.describe() << '\n';
+  std::cout << entry.describe() << '\n';
   for (const Assignment& a : assignments) {
-    std::cout << "  " << a.field.field.name << " = " << valueHex(a.value) << '\n';
+    std::cout << "  " << a.field.info.name << " = " << hex(a.value) << '\n';
   }
   std::cout << '\n';
-  printWords(std::cout, image.words);
+  printWords(std::cout, words);
   std::cout << '\n';
-  printImageLine(std::cout, image.words);
-  if (where != nullptr) {
+  printImageLine(std::cout, words);
+  if (where) {
     std::cout << '\n';
-    printInstances(std::cout, image, {where, 1},
-                   {.entry = true, .arrayIndex = t.object->arrayElements() != 1});
+    printAddresses(std::cout, {&*where, 1},
+                   {.entry = true, .arrayIndex = entry.shape().arrayElements != 1});
   }
 }
 

@@ -5,14 +5,12 @@
 
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Command.h"
-#include "ResultChecks.h"
-#include "TableLookup.h"
+#include "corvane/checked/Results.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/QosToggles.h"
 
@@ -26,47 +24,14 @@ struct FfcOptions {
   bool json = false;
 };
 
-nlohmann::ordered_json slotJson(const FfcSlotWord& w) {
-  return {{"word", wordHex(w.word)},
-          {"index", w.subFields.index},
-          {"fieldOffset", w.subFields.fieldOffset},
-          {"fieldSize", w.subFields.fieldSize},
-          {"keyOffset", w.subFields.keyOffset},
-          {"opcode", w.subFields.opcode}};
-}
-
 void runFfc(const FfcOptions& options) {
   const Hardware::ChipType chip = *options.chip;
-  const QosAppType application = parseFfcApplication(options.application);
-  checkFfcChip(chip);
-  const FfcInstructionWords words = ffcInstructionWords(chip, application, options.dei);
+  const FfcInstructionWords words = Checked::ffc(
+      chip, Checked::parseUnsigned(options.application, "application", 255), options.dei);
   const FfcInstructions& f = words.instructions;
-
+  const QosAppType application = f.qosAppType();
   if (options.json) {
-    nlohmann::ordered_json selectors = nlohmann::ordered_json::array();
-    for (const FfcSelectorWords& s : words.selectors) {
-      selectors.push_back({{"packetSelectorType", static_cast<unsigned>(s.packetSelectorType)},
-                           {"ffc0", slotJson(s.ffc0)},
-                           {"ffc1", slotJson(s.ffc1)}});
-    }
-    const nlohmann::ordered_json out = {{"chip", Hardware::chipTypeName(chip)},
-                                        {"fapType", words.fapType},
-                                        {"qosAppType", static_cast<unsigned>(application)},
-                                        {"encodeDeiInFfc", words.encodeDeiInFfc},
-                                        {"toggle",
-                                         {{"name", kMplsExpNwkQosNormalizationOnIngressToggle},
-                                          {"file", kQosToggleFile},
-                                          {"state", words.mplsExpNwkQosNormalizationOnIngress}}},
-                                        {"normalizationOn", words.normalizationOn},
-                                        {"layoutTable", words.layoutTable},
-                                        {"wordWidth", words.wordWidth},
-                                        {"shiftBits",
-                                         {{"fieldOffset", f.fieldOffsetShiftBits().value()},
-                                          {"fieldSize", f.fieldSizeShiftBits().value()},
-                                          {"opcode", f.opcodeShiftBits().value()},
-                                          {"index", f.indexShiftBits().value()}}},
-                                        {"selectors", selectors}};
-    std::cout << out.dump(2) << '\n';
+    std::cout << Checked::toJson(words) << '\n';
     return;
   }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Command.h"
-#include "TableLookup.h"
 
 namespace Corvane::Cli {
 
@@ -24,25 +23,36 @@ void printImageLine(std::ostream& os, const std::vector<U32>& words) {
   os << '\n';
 }
 
-void printInstances(std::ostream& os, const Hardware::EntryImage& image,
-                    std::span<const Hardware::InstanceAddress> instances, ImagePlace place) {
+void printAddresses(std::ostream& os, std::span<const Checked::Address> addresses,
+                    ImagePlace place) {
   std::vector<TextTable::Column> columns = {{"INSTANCE", TextTable::Align::right}};
   if (place.entry) columns.push_back({"ENTRY", TextTable::Align::right});
   if (place.arrayIndex) columns.push_back({"ARRAY INDEX", TextTable::Align::right});
   for (const char* heading : {"ADDRESS", "AUX", "BLOCK"}) {
     columns.push_back({heading, TextTable::Align::right});
   }
+  const auto optional = [](const std::optional<U32>& v) {
+    return v ? std::to_string(*v) : std::string("-");
+  };
   TextTable table(std::move(columns));
-  for (const Hardware::InstanceAddress& i : instances) {
-    std::vector<std::string> row = {std::to_string(i.instance)};
-    if (place.entry) row.push_back(std::to_string(image.entry));
-    if (place.arrayIndex) row.push_back(std::to_string(image.arrayIndex));
-    row.push_back(hex(i.address));
-    row.push_back(std::to_string(i.aux));
-    row.push_back(std::to_string(i.block));
+  for (const Checked::Address& a : addresses) {
+    std::vector<std::string> row = {std::to_string(a.place.instance)};
+    if (place.entry) row.push_back(std::to_string(a.place.entry));
+    if (place.arrayIndex) row.push_back(std::to_string(a.place.arrayIndex));
+    row.push_back(hex(U64{a.address}));
+    row.push_back(optional(a.aux));
+    row.push_back(optional(a.block));
     table.addRow(std::move(row));
   }
   table.print(os);
+}
+
+void printInstances(std::ostream& os, const Hardware::EntryImage& image) {
+  std::vector<Checked::Address> addresses;
+  for (const Hardware::InstanceAddress& i : image.instances) {
+    addresses.push_back({{i.instance, image.entry, image.arrayIndex}, i.address, i.aux, i.block});
+  }
+  printAddresses(os, addresses, {});
 }
 
 nlohmann::ordered_json wordsJson(const std::vector<U32>& words) {
@@ -51,23 +61,13 @@ nlohmann::ordered_json wordsJson(const std::vector<U32>& words) {
   return list;
 }
 
-nlohmann::ordered_json instanceJson(const Hardware::EntryImage& image,
-                                    const Hardware::InstanceAddress& instance, ImagePlace place) {
-  nlohmann::ordered_json out = {{"instance", instance.instance}};
-  if (place.entry) out["entry"] = image.entry;
-  if (place.arrayIndex) out["arrayIndex"] = image.arrayIndex;
-  out["address"] = hex(instance.address);
-  out["aux"] = instance.aux;
-  out["block"] = instance.block;
-  return out;
-}
-
-nlohmann::ordered_json instancesJson(const Hardware::EntryImage& image, ImagePlace place) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Hardware::InstanceAddress& i : image.instances) {
-    list.push_back(instanceJson(image, i, place));
-  }
-  return list;
+nlohmann::ordered_json addressJson(const Checked::Address& a) {
+  const auto optional = [](const std::optional<U32>& v) {
+    return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
+  };
+  return {{"instance", a.place.instance},     {"entry", a.place.entry},
+          {"arrayIndex", a.place.arrayIndex}, {"address", hex(U64{a.address})},
+          {"aux", optional(a.aux)},           {"block", optional(a.block)}};
 }
 
 }  // namespace Corvane::Cli

@@ -9,7 +9,7 @@
 
 #include "BitMap.h"
 #include "Command.h"
-#include "TableLookup.h"
+#include "TableOptions.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -20,17 +20,17 @@ struct LayoutOptions {
 };
 
 // "4..0", or "3" for one bit.
-std::string bitRange(const PlacedField& f) {
+std::string bitRange(const Checked::Field& f) {
   const unsigned last = unsigned{f.offset} + f.width - 1;
   return last == f.offset ? std::to_string(last)
                           : std::to_string(last) + ".." + std::to_string(f.offset);
 }
 
 void runLayout(const LayoutOptions& options) {
-  const TableOnChip t = options.table.open();
-  const AsicUtils::AsicBase& object = *t.object;
-  const std::vector<PlacedField> fields = placedFields(t);
-  const std::vector<Hardware::FieldInfo> absent = absentFields(t);
+  const Checked::Entry entry = options.table.open();
+  const AsicUtils::AsicBase& object = entry.object();
+  const std::vector<Checked::Field> fields = entry.fields();
+  const std::vector<Hardware::FieldInfo> absent = entry.absentFields();
   const bool isTable = object.isTable();
   const U16 width = object.width();
   const U16 instances = object.instanceCount();
@@ -42,7 +42,7 @@ void runLayout(const LayoutOptions& options) {
   if (options.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      const Hardware::FieldInfo& f = fields[i].field;
+      const Hardware::FieldInfo& f = fields[i].info;
       list.push_back({{"key", std::string(1, fieldKey(i))},
                       {"name", f.name},
                       {"hwName", f.hwName},
@@ -54,10 +54,10 @@ void runLayout(const LayoutOptions& options) {
     nlohmann::ordered_json missing = nlohmann::ordered_json::array();
     for (const Hardware::FieldInfo& f : absent) missing.push_back(f.name);
     nlohmann::ordered_json out = {
-        {"table", t.entry->name()},
+        {"table", entry.table().name()},
         {"kind", isTable ? "table" : "register"},
-        {"chip", Hardware::chipTypeName(t.chip)},
-        {"variant", t.variant},
+        {"chip", Hardware::chipTypeName(entry.chip())},
+        {"variant", entry.variant()},
         {"entries", isTable ? nlohmann::ordered_json(object.entries()) : nullptr},
         {"width", width},
         {"instances", instances},
@@ -69,7 +69,7 @@ void runLayout(const LayoutOptions& options) {
     return;
   }
 
-  std::cout << t.describe() << ": ";
+  std::cout << entry.describe() << ": ";
   if (isTable) {
     const U32 entries = object.entries();
     std::cout << "table of " << entries << (entries == 1 ? " entry" : " entries") << ", ";
@@ -91,7 +91,7 @@ void runLayout(const LayoutOptions& options) {
                    {"WIDTH", TextTable::Align::right},
                    {"BITS", TextTable::Align::right}});
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Hardware::FieldInfo& f = fields[i].field;
+    const Hardware::FieldInfo& f = fields[i].info;
     table.addRow({std::string(1, fieldKey(i)), std::string(f.name), std::string(f.hwName),
                   std::to_string(f.id), std::string(f.typeName), std::to_string(fields[i].offset),
                   std::to_string(fields[i].width), bitRange(fields[i])});

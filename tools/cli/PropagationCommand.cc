@@ -3,16 +3,19 @@
 // propagation and compare strengths, its entry number in the register and its packed entry; then
 // the finished VttPropagProfileMapping image with the address of every instance.
 
+#include <array>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "Command.h"
 #include "ImageRenderer.h"
-#include "TableLookup.h"
+#include "TableOptions.h"
+#include "corvane/checked/Results.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/qos/driver/PropagationProgram.h"
 
@@ -25,65 +28,18 @@ struct PropagationOptions {
   bool json = false;
 };
 
-// A strength by its member name, for the JSON form and the columns of the text form.
-struct StrengthColumn {
-  const char* name;
-  const char* heading;
-  U8 (QosPropagProfileMapEntry::*get)() const;
-};
-const StrengthColumn kStrengths[] = {
-    {"phbPropagationStrength", "PHB P", &QosPropagProfileMapEntry::phbPropagationStrength},
-    {"phbCompareStrength", "PHB C", &QosPropagProfileMapEntry::phbCompareStrength},
-    {"dpPropagationStrength", "DP P", &QosPropagProfileMapEntry::dpPropagationStrength},
-    {"dpCompareStrength", "DP C", &QosPropagProfileMapEntry::dpCompareStrength},
-    {"rmPropagationStrength", "RM P", &QosPropagProfileMapEntry::rmPropagationStrength},
-    {"rmCompareStrength", "RM C", &QosPropagProfileMapEntry::rmCompareStrength},
-    {"ecnPropagationStrength", "ECN P", &QosPropagProfileMapEntry::ecnPropagationStrength},
-    {"ecnCompareStrength", "ECN C", &QosPropagProfileMapEntry::ecnCompareStrength},
-    {"ttlPropagationStrength", "TTL P", &QosPropagProfileMapEntry::ttlPropagationStrength},
-    {"ttlCompareStrength", "TTL C", &QosPropagProfileMapEntry::ttlCompareStrength},
-};
-
-// A packed entry with as many hex digits as the entry has nibbles: "0x0055", "0x00555".
-std::string entryHex(U32 value, unsigned bits) {
-  std::string digits = hex(value).substr(2);
-  const std::size_t width = (bits + 3) / 4;
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return "0x" + digits;
-}
+// The column headings of the strengths, in the library's order (Checked::kPropagationStrengths).
+constexpr std::array<std::string_view, std::tuple_size_v<decltype(Checked::kPropagationStrengths)>>
+    kStrengthHeadings = {"PHB P", "PHB C", "DP P",  "DP C",  "RM P",
+                         "RM C",  "ECN P", "ECN C", "TTL P", "TTL C"};
 
 void runPropagation(const PropagationOptions& options) {
   const Hardware::ChipType chip = *options.chip;
-  using Register = Hardware::VttPropagProfileMapping;
-  // The register's own lookups check the chip and the variant before anything is computed.
-  const TableOnChip reg = openTable(Register::kTable.name, chip, options.variant);
-
-  const PropagationProgram program = propagationProgram(chip, reg.variant);
+  const PropagationProgram program =
+      Checked::propagation(chip, optionNumber(options.variant, "variant", 255));
   const unsigned fapType = Hardware::chipTypeToFapType(chip);
-
   if (options.json) {
-    nlohmann::ordered_json profiles = nlohmann::ordered_json::array();
-    for (const PropagationProfileEntry& p : program.profiles) {
-      nlohmann::ordered_json strengths = nlohmann::ordered_json::object();
-      for (const StrengthColumn& s : kStrengths) strengths[s.name] = (p.strengths.*s.get)();
-      profiles.push_back({{"profile", unsigned{p.strengths.qosPropagationProfile().qppId()}},
-                          {"hwProfile", p.hwProfile},
-                          {"strengths", strengths},
-                          {"packed", entryHex(p.packed, program.entryBits)},
-                          {"offset", p.offset}});
-    }
-    nlohmann::ordered_json out = {
-        {"chip", Hardware::chipTypeName(chip)},
-        {"variant", program.variant},
-        {"fapType", fapType},
-        {"entryBits", program.entryBits},
-        {"profiles", profiles},
-        {"registers",
-         nlohmann::ordered_json::array({{{"name", program.reg.name},
-                                         {"field", program.reg.field},
-                                         {"image", wordsJson(program.reg.image.words)},
-                                         {"instances", instancesJson(program.reg.image, {})}}})}};
-    std::cout << out.dump(2) << '\n';
+    std::cout << Checked::toJson(program) << '\n';
     return;
   }
 
@@ -98,8 +54,9 @@ void runPropagation(const PropagationOptions& options) {
   std::cout << '\n';
   std::vector<TextTable::Column> columns = {{"PROFILE", TextTable::Align::right},
                                             {"HW", TextTable::Align::right}};
-  for (const StrengthColumn& s : kStrengths)
-    columns.push_back({s.heading, TextTable::Align::right});
+  for (std::string_view heading : kStrengthHeadings) {
+    columns.push_back({std::string(heading), TextTable::Align::right});
+  }
   columns.push_back({"ENTRY", TextTable::Align::left});
   columns.push_back({"BITS", TextTable::Align::left});
   TextTable table(std::move(columns));
@@ -107,10 +64,10 @@ void runPropagation(const PropagationOptions& options) {
     std::vector<std::string> cells = {
         std::to_string(unsigned{p.strengths.qosPropagationProfile().qppId()}),
         std::to_string(p.hwProfile)};
-    for (const StrengthColumn& s : kStrengths) {
+    for (const Checked::PropagationStrength& s : Checked::kPropagationStrengths) {
       cells.push_back(std::to_string((p.strengths.*s.get)()));
     }
-    cells.push_back(entryHex(p.packed, program.entryBits));
+    cells.push_back(Checked::packedHex(p.packed, program.entryBits));
     cells.push_back(std::to_string(p.offset + program.entryBits - 1) + ".." +
                     std::to_string(p.offset));
     table.addRow(std::move(cells));
@@ -121,7 +78,7 @@ void runPropagation(const PropagationOptions& options) {
   printWords(std::cout, program.reg.image.words);
   printImageLine(std::cout, program.reg.image.words);
   std::cout << '\n';
-  printInstances(std::cout, program.reg.image, program.reg.image.instances, {});
+  printInstances(std::cout, program.reg.image);
 }
 
 void addPropagationCommand(CLI::App& app) {

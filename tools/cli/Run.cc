@@ -58,6 +58,9 @@ int runCli(int argc, const char* const* argv) {
   } catch (const UsageError& e) {
     reportLine(e.what());
     return 2;
+  } catch (const Checked::Error& e) {
+    reportLine(e.what() + hintText(e));
+    return 2;
   } catch (const std::exception& e) {
     reportLine(std::string("error: ") + e.what());
     return 1;

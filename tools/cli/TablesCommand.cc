@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Command.h"
-#include "TableLookup.h"
+#include "corvane/checked/Entry.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -54,7 +54,7 @@ void runTables(const TablesOptions& options) {
       tables.push_back(&entry);
     }
   } else {
-    for (const std::string& name : options.names) tables.push_back(&findTableEntry(name));
+    for (const std::string& name : options.names) tables.push_back(&Checked::table(name));
   }
 
   std::vector<TextTable::Column> columns = {{"NAME", TextTable::Align::left},
@@ -87,7 +87,7 @@ void runTables(const TablesOptions& options) {
     }
 
     std::vector<std::string> row = {std::string(t->name()), kindName(*t)};
-    if (!options.chip) row.push_back(chipsText(t->chips()));
+    if (!options.chip) row.push_back(Checked::chipsText(t->chips()));
     row.push_back(distinct(variantCounts));
     row.push_back(distinct(entries));
     row.push_back(distinct(widths));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "corvane/checked/Reflection.h"
 #include "corvane/platform/AttrText.h"
 #include "corvane/platform/EchoText.h"
 #include "corvane/platform/ModuleRegistry.h"
@@ -28,6 +29,8 @@ struct ValueOptions {
   CLI::Option* typeOption = nullptr;
   CLI::Option* textOption = nullptr;
   std::vector<std::string> sets;
+  std::string call;
+  std::vector<std::string> arguments;
   bool list = false;
   bool json = false;
 };
@@ -65,16 +68,6 @@ void runList(bool json) {
 
 // ---- value TYPE [TEXT] [--set A=V]... ----
 
-const Quor::TypeInfo& findType(std::string_view name) {
-  if (const Quor::TypeInfo* type = registry().findType(name)) return *type;
-  std::vector<std::string_view> names;
-  for (const Quor::TypeModule* module : registry().modules()) {
-    for (const Quor::TypeInfo& type : module->types()) names.push_back(type.name());
-  }
-  throw UsageError("unknown type '" + Quor::echoText(name) + "'" + didYouMean(name, names) +
-                   ": 'corvane-qos value --list' lists them");
-}
-
 // Applies one "--set ATTR=VALUE".
 void applySet(const Quor::TypeInfo& type, Quor::Value& value, const std::string& assignment) {
   const std::size_t eq = assignment.find('=');
@@ -82,22 +75,28 @@ void applySet(const Quor::TypeInfo& type, Quor::Value& value, const std::string&
     throw UsageError("expected ATTR=VALUE, got '" + Quor::echoText(assignment) + "'");
   }
   const std::string name = assignment.substr(0, eq);
-  if (type.findAttribute(name) == nullptr) {
-    std::vector<std::string_view> names;
-    for (const Quor::AttributeInfo& attr : type.attributes()) names.push_back(attr.name());
-    throw UsageError("unknown attribute '" + Quor::echoText(name) + "' of " + type.name() +
-                     didYouMean(name, names) + ": 'corvane-qos value " + type.name() +
-                     "' lists them");
-  }
+  Checked::attribute(type, name);
   try {
-    type.set(value, name, std::string_view(assignment).substr(eq + 1));
-  } catch (const Quor::AttributeError& e) {
-    throw UsageError("--set " + Quor::echoText(assignment) + ": " + e.what());
-  } catch (const Quor::ParseError& e) {
-    throw UsageError("--set " + Quor::echoText(assignment) + ": " + e.what());
-  } catch (const Pelago::RangeException& e) {
+    Checked::set(type, value, name, std::string_view(assignment).substr(eq + 1));
+  } catch (const Checked::Error& e) {
     throw UsageError("--set " + Quor::echoText(assignment) + ": " + e.what());
   }
+}
+
+// Calls "--call NAME" with its "--arg ARG=VALUE"s on the value (or statically); the result's text.
+std::optional<std::string> applyCall(const Quor::TypeInfo& type, Quor::Value* value,
+                                     const std::string& name,
+                                     const std::vector<std::string>& assignments) {
+  std::vector<Quor::Argument> arguments;
+  for (const std::string& assignment : assignments) {
+    const std::size_t eq = assignment.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      throw UsageError("expected ARG=VALUE, got '" + Quor::echoText(assignment) + "'");
+    }
+    arguments.push_back(
+        {std::string_view(assignment).substr(0, eq), std::string_view(assignment).substr(eq + 1)});
+  }
+  return Checked::call(type, value, name, arguments);
 }
 
 std::string argumentsText(const Quor::AttributeInfo& attr) {
@@ -129,7 +128,14 @@ std::optional<unsigned> memberNumber(const Quor::TypeInfo& type, std::string_vie
   return std::nullopt;
 }
 
-void printJson(const Quor::TypeInfo& type, const Quor::Value* value, bool showValue) {
+// A callable called with --call, and the text of its result (none for a void callable).
+struct CallResult {
+  std::string name;
+  std::optional<std::string> result;
+};
+
+void printJson(const Quor::TypeInfo& type, const Quor::Value* value, bool showValue,
+               const std::optional<CallResult>& called) {
   Json attributes = Json::array();
   for (const Quor::AttributeInfo& attr : type.attributes()) {
     Json entry = {{"id", attr.fieldId()},
@@ -168,6 +174,10 @@ void printJson(const Quor::TypeInfo& type, const Quor::Value* value, bool showVa
     out["hash"] = type.hashable() ? Json(hex(type.hash(*value))) : Json(nullptr);
   } else {
     out["default"] = type.encode(*value);
+  }
+  if (called) {
+    out["call"] = {{"name", called->name},
+                   {"result", called->result ? Json(*called->result) : Json(nullptr)}};
   }
   std::cout << out.dump(2) << '\n';
 }
@@ -255,40 +265,38 @@ void runValue(const ValueOptions& options) {
   }
   if (!hasType) throw UsageError("give a TYPE, or --list to list the types");
 
-  const Quor::TypeInfo& type = findType(options.type);
+  const Quor::TypeInfo& type = Checked::type(options.type);
   if (type.kind() == Quor::TypeKind::entity) {
-    if (hasText || !options.sets.empty()) {
+    if (hasText || !options.sets.empty() || !options.call.empty()) {
       throw UsageError(type.name() +
                        " is an entity type: it has no text form and no settable attributes "
                        "(give only the type)");
     }
     if (options.json) {
-      printJson(type, nullptr, false);
+      printJson(type, nullptr, false, std::nullopt);
     } else {
       printText(type, nullptr, false);
     }
     return;
   }
 
-  std::optional<Quor::Value> value;
-  if (hasText) {
-    try {
-      value.emplace(type.decode(options.text));
-    } catch (const Quor::ParseError& e) {
-      throw UsageError("bad text for " + type.name() + ": " + e.what());
-    } catch (const Pelago::RangeException& e) {
-      throw UsageError("bad text for " + type.name() + ": " + e.what());
-    }
-  } else {
-    value.emplace(type.construct());
+  Quor::Value value = hasText ? Checked::decode(type, options.text) : Checked::makeValue(type);
+  for (const std::string& assignment : options.sets) applySet(type, value, assignment);
+  std::optional<CallResult> called;
+  if (!options.call.empty()) {
+    called = CallResult{options.call, applyCall(type, &value, options.call, options.arguments)};
+  } else if (!options.arguments.empty()) {
+    throw UsageError("--arg needs --call");
   }
-  for (const std::string& assignment : options.sets) applySet(type, *value, assignment);
 
-  const bool showValue = hasText || !options.sets.empty();
+  const bool showValue = hasText || !options.sets.empty() || called;
+  if (called && !options.json) {
+    std::cout << "call " << called->name << ": " << called->result.value_or("no result") << "\n\n";
+  }
   if (options.json) {
-    printJson(type, &*value, showValue);
+    printJson(type, &value, showValue, called);
   } else {
-    printText(type, &*value, showValue);
+    printText(type, &value, showValue);
   }
 }
 
@@ -302,6 +310,12 @@ void addValueCommand(CLI::App& app) {
       sub->add_option("TEXT", options->text, "a value in the type's text form to decode");
   sub->add_option("--set", options->sets, "set an attribute from its text form (repeatable)")
       ->type_name("ATTR=VALUE")
+      ->allow_extra_args(false);
+  sub->add_option("--call", options->call,
+                  "call a callable of the type, on the value unless it is static")
+      ->type_name("NAME");
+  sub->add_option("--arg", options->arguments, "an argument of --call from its text (repeatable)")
+      ->type_name("ARG=VALUE")
       ->allow_extra_args(false);
   sub->add_flag("--list", options->list, "list every module and its types");
   addJsonFlag(*sub, options->json);

@@ -65,7 +65,7 @@ Quor::TypeModule basicTypesModule() {
   module.add(valueType<QosPropagProfileMapEntry>());
   module.add(valueType<FfcInstructions>()
                  .callable<&FfcInstructions::handleInitialized, &checkHandleInitialized>(
-      "handleInitialized", {}));
+                     "handleInitialized", {}));
   module.add(valueType<QosCodefConfig>());
   module.add(valueType<QosBacklogConfig>());
   // The six configuration entities (QosConfigEntities.h).

@@ -25,8 +25,7 @@ void checkGetQosTypeFwdPlus1HwValue(const Hardware::Sand::FapRevision& fapRev,
   }
   if (!Hardware::chipTypeHasFapType(fapRev.chipType())) {
     throw Quor::PreconditionError("fapRev: chip type " +
-                                  std::to_string(unsigned{fapRev.chipType()}) +
-                                  " has no FapType");
+                                  std::to_string(unsigned{fapRev.chipType()}) + " has no FapType");
   }
 }
 
@@ -57,8 +56,8 @@ Quor::TypeModule egressRemarkingTypesModule() {
   module.add(valueType<HwValue>()
                  .constant("min", HwValue::min)
                  .constant("max", HwValue::max)
-                 .callable<&HwValue::getQosTypeFwdPlus1HwValue, &checkGetQosTypeFwdPlus1HwValue>("getQosTypeFwdPlus1HwValue",
-                                                                {"fapRev", "qosTypeFwdPlus1"}));
+                 .callable<&HwValue::getQosTypeFwdPlus1HwValue, &checkGetQosTypeFwdPlus1HwValue>(
+                     "getQosTypeFwdPlus1HwValue", {"fapRev", "qosTypeFwdPlus1"}));
   module.add(valueType<RemarkProfile>()
                  .constant("min", RemarkProfile::min)
                  .constant("max", RemarkProfile::max)
