@@ -40,6 +40,7 @@
 
 // The checked layer: by-name access for tools, bindings and hosts that take an operator's input,
 // refusing bad input with exceptions instead of fatal assertions.
+#include "corvane/checked/BitMap.h"
 #include "corvane/checked/Entry.h"
 #include "corvane/checked/Errors.h"
 #include "corvane/checked/Names.h"
