@@ -17,6 +17,7 @@
 #include "corvane/platform/Publisher.h"
 #include "corvane/platform/RangeException.h"
 #include "corvane/platform/SandPPExport.h"
+#include "corvane/Version.h"
 #include "corvane/platform/Toggle.h"
 #include "corvane/platform/Trace.h"
 #include "corvane/platform/TypeName.h"

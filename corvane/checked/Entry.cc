@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstring>
 
 #include "corvane/hardware/Bits.h"
@@ -274,30 +273,7 @@ std::vector<Address> Entry::addresses(U64 entry, U64 arrayIndex) const {
 }
 
 std::vector<U32> parseImage(const Entry& entry, std::span<const std::string> texts) {
-  std::vector<U32> words;
-  for (const std::string& text : texts) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-      const std::size_t end = text.find_first_of(" \t,:", i);
-      std::string_view token(text.data() + i, (end == std::string::npos ? text.size() : end) - i);
-      i = end == std::string::npos ? text.size() : end + 1;
-      if (token.empty()) continue;
-      std::string_view digits = token;
-      if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        digits.remove_prefix(2);
-      }
-      U32 word = 0;
-      const auto [last, error] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), word, 16);
-      const bool ok = !digits.empty() && digits.size() <= 8 && error == std::errc() &&
-                      last == digits.data() + digits.size();
-      if (!ok) {
-        throw BadInput("bad image word '" + Quor::echoText(token) +
-                       "': expected 1 to 8 hexadecimal digits, word 0 first");
-      }
-      words.push_back(word);
-    }
-  }
+  const std::vector<U32> words = parseWords(texts);
   const unsigned width = entry.shape().width;
   if (words.size() != width) {
     throw BadInput("the image of " + entry.describe() + " is " + plural(width, "word") +

@@ -121,9 +121,8 @@ class CORVANE_API Entry {
   std::shared_ptr<AsicUtils::AsicBase> object_;
 };
 
-// An image given as hexadecimal words, word 0 first, in one or more texts, each holding words
-// separated by blanks, commas or colons; each word is 1 to 8 hex digits with an optional 0x
-// prefix. BadInput for a malformed word, or when the count is not the entry's width.
+// An image given as hexadecimal words (parseWords); BadInput for a malformed word, or when the
+// count is not the entry's width.
 CORVANE_API std::vector<U32> parseImage(const Entry& entry, std::span<const std::string> texts);
 
 }  // namespace Corvane::Checked

@@ -208,6 +208,33 @@ std::string hex(const FieldValue& value) {
   return "0x" + text;
 }
 
+std::vector<U32> parseWords(std::span<const std::string> texts) {
+  std::vector<U32> words;
+  for (const std::string& text : texts) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const std::size_t end = text.find_first_of(" \t,:", i);
+      std::string_view token(text.data() + i, (end == std::string::npos ? text.size() : end) - i);
+      i = end == std::string::npos ? text.size() : end + 1;
+      if (token.empty()) continue;
+      std::string_view digits = token;
+      if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+      }
+      U32 word = 0;
+      const auto [last, error] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), word, 16);
+      if (digits.empty() || digits.size() > 8 || error != std::errc() ||
+          last != digits.data() + digits.size()) {
+        throw BadInput("bad image word '" + Quor::echoText(token) +
+                       "': expected 1 to 8 hexadecimal digits, word 0 first");
+      }
+      words.push_back(word);
+    }
+  }
+  return words;
+}
+
 std::string wordHex(U32 word) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08x", word);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,11 @@ CORVANE_API unsigned bitLength(const FieldValue& value) noexcept;
 // The value as a 64-bit number, when it fits in one.
 CORVANE_API std::optional<U64> valueU64(const FieldValue& value) noexcept;
 CORVANE_API FieldValue fieldValue(U64 value) noexcept;
+
+// 32-bit words in hexadecimal, word 0 first, in one or more texts, each holding words separated
+// by blanks, commas or colons; each word is 1 to 8 hex digits with an optional 0x prefix.
+// BadInput for a malformed word.
+CORVANE_API std::vector<U32> parseWords(std::span<const std::string> texts);
 
 // 0x-prefixed lower-case hexadecimal without leading zeros.
 CORVANE_API std::string hex(U64 value);

@@ -36,6 +36,19 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Ends a command that has printed everything it had to say with another exit status than 0:
+// diff --exit-code when the layouts differ (1), whereis --from when a line could not be placed and
+// was already reported (2).
+class ExitStatus : public std::exception {
+ public:
+  explicit ExitStatus(int status) noexcept : status_(status) {}
+  int status() const noexcept { return status_; }
+  const char* what() const noexcept override { return "exit status"; }
+
+ private:
+  int status_;
+};
+
 using CommandSetup = void (*)(CLI::App& app);
 
 // Registers a subcommand at static initialisation. Subcommands are added to the application in

@@ -55,6 +55,9 @@ int runCli(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& e) {
     reportLine(e.what());
     return 2;
+  } catch (const ExitStatus& e) {
+    std::cout.flush();
+    return e.status();
   } catch (const UsageError& e) {
     reportLine(e.what());
     return 2;
