@@ -42,6 +42,27 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
   return length;
 }
 
+// Valid UTF-8 that a terminal does not show as a character but acts on: U+2028 LINE SEPARATOR
+// and U+2029 PARAGRAPH SEPARATOR break the line; the bidirectional embeddings and overrides
+// (U+202A-U+202E) and isolates (U+2066-U+2069) reorder the text around them, so that an echo
+// could show something other than what was typed, or move the message's own words.
+bool movesOrBreaksText(char32_t codePoint) {
+  return (codePoint >= 0x2028 && codePoint <= 0x202e) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+// The code point of the valid three-byte sequence at text[pos].
+char32_t threeByteCodePoint(std::string_view text, std::size_t pos) {
+  const auto at = [&](std::size_t i) { return static_cast<char32_t>(text[pos + i] & 0xff); };
+  return ((at(0) & 0x0f) << 12) | ((at(1) & 0x3f) << 6) | (at(2) & 0x3f);
+}
+
+void appendEscapedCodePoint(std::string& out, char32_t codePoint) {
+  out += "\\u{";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(codePoint >> shift) & 0xf];
+  out += '}';
+}
+
 std::string escape(std::string_view text, std::size_t maxChars, bool escapeQuoting) {
   std::string out;
   out.reserve(text.size() < maxChars ? text.size() : maxChars);
@@ -78,6 +99,13 @@ std::string escape(std::string_view text, std::size_t maxChars, bool escapeQuoti
       }
       pos += bytes;
       continue;
+    }
+    if (length == 3) {
+      if (const char32_t codePoint = threeByteCodePoint(text, pos); movesOrBreaksText(codePoint)) {
+        appendEscapedCodePoint(out, codePoint);
+        pos += length;
+        continue;
+      }
     }
     out.append(text, pos, length);
     pos += length;

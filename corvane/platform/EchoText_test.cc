@@ -55,6 +55,24 @@ TEST(EchoText, EscapesControlAndInvalidBytesAndShortens) {
        seventyNine + "\xe2\x82\xac"
                      "b",
        80, seventyNine + "\xe2\x82\xac..."},
+      {"line separator U+2028",
+       "a\xe2\x80\xa8"
+       "b",
+       80, "a\\u{2028}b"},
+      {"paragraph separator U+2029", "\xe2\x80\xa9", 80, "\\u{2029}"},
+      {"embeddings and overrides U+202A-U+202E",
+       "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\xae", 80,
+       "\\u{202a}\\u{202b}\\u{202c}\\u{202d}\\u{202e}"},
+      {"isolates U+2066-U+2069", "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", 80,
+       "\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+      // Shown raw, the right-to-left override would make this name look like "fileexe.txt".
+      {"override inside a name",
+       "file\xe2\x80\xae"
+       "txt.exe",
+       80, "file\\u{202e}txt.exe"},
+      {"neighbours of the ranges pass", "\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", 80,
+       "\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+      {"an escaped character counts as one", "\xe2\x80\xa8\xe2\x80\xa9x", 1, "\\u{2028}..."},
       {"escapes count as one character each", std::string(3, '\x1b'), 2, "\\x1b\\x1b..."},
       {"C1 control counts as one", "\xc2\x85x", 1, "\\xc2\\x85..."},
   };
@@ -72,6 +90,7 @@ TEST(EchoText, OneLineTextLeavesEscapesAndQuotesOfAMessageAlone) {
   const std::string message = "unknown table '\\x1b[2J\\'': it\xe2\x80\x99s not there";
   EXPECT_EQ(Quor::oneLineText(message), message);
   EXPECT_EQ(Quor::oneLineText("got 'a\nb\x1b\xff'"), "got 'a\\x0ab\\x1b\\xff'");
+  EXPECT_EQ(Quor::oneLineText("got 'a\xe2\x80\xa8\xe2\x81\xa7'"), "got 'a\\u{2028}\\u{2067}'");
   EXPECT_EQ(Quor::oneLineText("abcdef", 3), "abc...");
 }
 

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "corvane/platform/EchoText.h"
 #include "corvane/platform/ToggleFile.h"
@@ -72,20 +73,37 @@ struct FileDescriptor {
 };
 
 // The text of the file, or nullopt when there is no file (silently) or it cannot be read
-// (reported). Read with read(2) in a loop: any failure of the read is an answer (the default and
-// one report), never an exception, and the size cap holds on the bytes actually read, as files
-// such as those of /proc announce a size of 0.
+// (reported). Only a regular file is opened at all: opening a FIFO for reading waits for a writer,
+// forever if none comes, and opening a device can act on it. The file is looked at first, then
+// opened without blocking and looked at again through the descriptor, so that a FIFO put in its
+// place between the two steps is still refused without a wait. Read with read(2) in a loop: any
+// failure of the read is an answer (the default and one report), never an exception, and the size
+// cap holds on the bytes actually read, as files such as those of /proc announce a size of 0.
 std::optional<std::string> readToggleFile(const std::string& path) {
-  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    reportOnce(path, std::string("cannot open: ") + std::strerror(errno));
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reportOnce(path, "not a regular file");
+    return std::nullopt;
+  }
+  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     reportOnce(path, std::string("cannot open: ") + std::strerror(errno));
     return std::nullopt;
   }
-  struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     reportOnce(path, "not a regular file");
     return std::nullopt;
+  }
+  // A regular file's reads never wait for a writer: back to blocking reads, so that no file
+  // system can answer one with EAGAIN.
+  if (const int flags = ::fcntl(file.fd, F_GETFL); flags >= 0) {
+    ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
   }
   std::string text;
   char chunk[4096];
@@ -130,15 +148,41 @@ std::optional<bool> stateFromFile(std::string_view toggle, std::string_view file
 namespace detail {
 
 ToggleFileAnswer parseToggleFile(std::string_view text, std::string_view toggle) {
+  // The parser takes a NUL byte for the end of the text and would ignore whatever follows the
+  // object; JSON text has no NUL byte anywhere, so one makes the file unusable.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    return {std::nullopt, "not valid JSON: a NUL byte at offset " + std::to_string(nul)};
+  }
+  // The parser keeps the last of two members with the same name; other readers keep the first or
+  // refuse the file. A file that two readers can read differently is not used: the first name
+  // found twice, in any object of the file, is reported and the default applies.
+  std::vector<std::set<std::string, std::less<>>> openObjects;
+  std::optional<std::string> repeatedName;
+  const nlohmann::json::parser_callback_t noteRepeatedNames =
+      [&](int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+          openObjects.emplace_back();
+        } else if (event == Event::object_end) {
+          openObjects.pop_back();
+        } else if (event == Event::key && !openObjects.empty()) {
+          const auto& name = parsed.get_ref<const std::string&>();
+          if (!openObjects.back().insert(name).second && !repeatedName) repeatedName = name;
+        }
+        return true;
+      };
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(text);
+    document = nlohmann::json::parse(text, noteRepeatedNames);
   } catch (const nlohmann::json::parse_error& e) {
     // The parser's message quotes the text it last read, raw and unbounded.
     return {std::nullopt, "not valid JSON: " + oneLineText(e.what(), kMaxParserMessageChars)};
   } catch (const nlohmann::json::exception& e) {
     // Valid JSON the parser still refuses, such as a number beyond the range of a double.
     return {std::nullopt, "cannot be read: " + oneLineText(e.what(), kMaxParserMessageChars)};
+  }
+  if (repeatedName) {
+    return {std::nullopt, "the name \"" + echoText(*repeatedName) + "\" is given twice"};
   }
   if (!document.is_object()) return {std::nullopt, "not a JSON object"};
   auto entry = document.find(toggle);

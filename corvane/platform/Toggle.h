@@ -8,9 +8,11 @@
 //      (e.g. {"MplsExpNwkQosNormalizationOnIngress": false}), if the variable is set and not
 //      empty, the file exists and holds the key;
 //   3. `defaultState`.
-// A file that cannot be used (not valid JSON, not an object, a value other than true or false for
-// the toggle asked, unreadable, too large, or a file name that would leave the toggle directory)
-// gives the default and is reported on standard error once per file per process.
+// A file that cannot be used (not valid JSON, a NUL byte anywhere, a name given twice in one
+// object, not an object, a value other than true or false for the toggle asked, not a regular
+// file, unreadable, too large, or a file name that would leave the toggle directory) gives the
+// default and is reported on standard error once per file per process. Reading never waits: a
+// FIFO, a device or a link to one is refused without being opened.
 //
 // Callers that must see one state for the life of the process read the toggle once and keep the
 // answer; a state set in process is seen by reads made after it. All functions are safe to call

@@ -77,6 +77,23 @@ TEST_F(ToggleTest, FileCases) {
       {"string value", R"({"Feature": "false"})", true, true, "is not true or false"},
       {"number value", R"({"Feature": 0})", true, true, "is not true or false"},
       {"null value", R"({"Feature": null})", false, false, "is not true or false"},
+      // The parser would stop at a NUL byte and take the object before it.
+      {"NUL and garbage after the object",
+       std::string(R"({"Feature": false})") + '\0' + "{]garbage", true, true,
+       "a NUL byte at offset 18"},
+      {"NUL alone after the object", std::string(R"({"Feature": false})") + '\0', true, true,
+       "a NUL byte at offset 18"},
+      // A name given twice gives the default, whichever of its values comes last.
+      {"toggle given twice, last false", R"({"Feature": true, "Feature": false})", true, true,
+       R"(the name "Feature" is given twice)"},
+      {"toggle given twice, last true", R"({"Feature": false, "Feature": true})", false, false,
+       R"(the name "Feature" is given twice)"},
+      {"other toggle given twice", R"({"Other": true, "Feature": false, "Other": true})", true,
+       true, R"(the name "Other" is given twice)"},
+      {"name twice in a nested object", R"({"Other": {"x": 1, "x": 2}, "Feature": false})", true,
+       true, R"(the name "x" is given twice)"},
+      {"same name in different objects",
+       R"({"Other": [{"Feature": 1}, {"Feature": 2}], "Feature": false})", true, false, nullptr},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -142,6 +159,29 @@ TEST_F(ToggleTest, UnusableFilesAreReported) {
   write("Big.json", "{\"Feature\": false" + std::string(2 << 20, ' ') + "}");
   EXPECT_TRUE(readTwice("Feature", "Big.json", true, err));
   EXPECT_NE(err.find("larger than"), std::string::npos) << err;
+}
+
+// A FIFO would make open(2) wait for a writer, for ever. The reads run in a child that an alarm
+// ends, so that a wait fails the test instead of hanging it.
+using ToggleDeathTest = ToggleTest;
+
+TEST_F(ToggleDeathTest, AFifoOrALinkToOneGivesTheDefaultWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir_ / "Fifo.json").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "Fifo.json", dir_ / "Link.json");
+  for (const char* file : {"Fifo.json", "Link.json"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EXIT(
+        {
+          ::alarm(5);
+          const bool on = Quor::getToggleState("Feature", file, true);
+          const bool onAgain = Quor::getToggleState("Feature", file, true);
+          const bool off = Quor::getToggleState("Feature", file, false);
+          std::_Exit(on && onAgain && !off ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0),
+        "^corvane: toggle file '[^\n]*/" + std::string(file) +
+            "': not a regular file; using defaults\n$");
+  }
 }
 
 // Files that fail while being read, and files larger than they announce, give the default and one

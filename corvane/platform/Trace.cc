@@ -68,12 +68,21 @@ bool isLevelList(std::string_view text) {
          text.find_first_not_of("0123456789-") == std::string_view::npos;
 }
 
+// Blanks around an item, and around the '/' in it, are layout, as in "A/8, B / 0": kept, they
+// would become part of a handle name that no handle has, and the item would be taken without
+// effect.
+std::string_view trimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 TraceConfig parseConfig(std::string_view text) {
   TraceConfig config;
   std::vector<std::string_view> items;
   while (!text.empty()) {
     auto comma = text.find(',');
-    items.push_back(text.substr(0, comma));
+    items.push_back(trimBlanks(text.substr(0, comma)));
     text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
   }
   std::string current;
@@ -83,12 +92,12 @@ TraceConfig parseConfig(std::string_view text) {
     U32 mask;
     std::string name;
     if (auto slash = item.find('/'); slash != std::string_view::npos) {
-      name = std::string(item.substr(0, slash));
+      name = std::string(trimBlanks(item.substr(0, slash)));
       if (name.empty()) {
         throw std::invalid_argument("trace configuration: missing handle name in '" +
                                     echoText(item) + "'");
       }
-      mask = parseLevels(item.substr(slash + 1), item);
+      mask = parseLevels(trimBlanks(item.substr(slash + 1)), item);
       current = name;
       haveCurrent = true;
     } else if (haveCurrent && isLevelList(item)) {

@@ -7,7 +7,8 @@
 //   CORVANE_TRACE='AsicUtilsCorvaneMetaInfo/8,CorvaneBasicTypes/0-8'   (read once, at first use)
 //   Quor::traceConfigIs("*/0,8");                                      (in process, any time)
 // An item is `Handle/levels`; levels are `8`, `0-8` or `0,8`-style lists (a list continues
-// while the next item is a number); `*` names every handle.
+// while the next item is a number); `*` names every handle. Blanks (spaces, tabs) around an item
+// and around its '/' are ignored.
 //
 // Records go to standard error (or the sink set with traceSinkIs), one line each:
 //   <handle> <level> <file>:<line> <function>: <message>

@@ -65,6 +65,32 @@ TEST_F(TraceTest, ConfigurationTextSelectsHandlesAndLevels) {
   EXPECT_EQ(later.levels(), 2u);
 }
 
+// Blanks are layout: kept in a handle name, they would leave the item without effect.
+TEST_F(TraceTest, BlanksAroundItemsAndTheirSlashAreIgnored) {
+  Quor::TraceHandle a("TraceTestA", false);
+  Quor::TraceHandle b("TraceTestB", false);
+  struct Case {
+    const char* text;
+    U32 a;
+    U32 b;
+  };
+  const Case cases[] = {
+      {" */8", 1u << 8, 1u << 8},
+      {"*/8 ", 1u << 8, 1u << 8},
+      {"\tTraceTestA/0-1\t", 0b11u, 0u},
+      {"TraceTestA/0, 8 ,  TraceTestB/2", (1u << 0) | (1u << 8), 1u << 2},
+      {"TraceTestA / 3", 1u << 3, 0u},
+      {" , TraceTestB/4, ", 0u, 1u << 4},
+  };
+  for (const Case& c : cases) {
+    Quor::traceConfigIs(c.text);
+    EXPECT_EQ(a.levels(), c.a) << "'" << c.text << "'";
+    EXPECT_EQ(b.levels(), c.b) << "'" << c.text << "'";
+  }
+  // Blanks inside a level stay an error.
+  EXPECT_THROW(Quor::traceConfigIs("TraceTestA/0 - 8"), std::invalid_argument);
+}
+
 TEST_F(TraceTest, MalformedConfigurationIsRejected) {
   for (const char* bad : {"NoLevels", "A/", "A/x", "A/40", "A/5-2", "/3", "A/1,junk"}) {
     EXPECT_THROW(Quor::traceConfigIs(bad), std::invalid_argument) << bad;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Command.h"
 #include "corvane/platform/EchoText.h"
@@ -15,9 +16,51 @@ namespace {
 // Far longer than any message of ours, whose echoes of input are at most 80 characters each.
 constexpr std::size_t kMaxLineChars = 1000;
 
+// The pieces of the command line that CLI11 quotes in its messages: an argument, and the name and
+// the value of `--name=value` and of `-nVALUE`. Only the pieces that an echo would change are
+// kept; the others read the same either way.
+std::vector<std::string_view> quotedPieces(int argc, const char* const* argv) {
+  std::vector<std::string_view> pieces;
+  const auto add = [&pieces](std::string_view piece) {
+    if (!piece.empty() && Quor::echoText(piece) != piece) pieces.push_back(piece);
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    add(argument);
+    if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+      add(argument.substr(0, equals));
+      add(argument.substr(equals + 1));
+    }
+    if (argument.size() > 2 && argument[0] == '-' && argument[1] != '-') add(argument.substr(2));
+  }
+  return pieces;
+}
+
+// CLI11's own messages quote the command line raw and whole. Every piece of it found in such a
+// message is replaced by its echo, the longest where several start at one place, so that they
+// follow the same escaping and cut as the echoes in our own messages; the rest is CLI11's words.
+std::string echoCommandLine(std::string_view message, const std::vector<std::string_view>& pieces) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < message.size()) {
+    const std::string_view rest = message.substr(pos);
+    std::size_t longest = 0;
+    for (std::string_view piece : pieces) {
+      if (piece.size() > longest && rest.starts_with(piece)) longest = piece.size();
+    }
+    if (longest == 0) {
+      out += rest.front();
+      ++pos;
+    } else {
+      out += Quor::echoText(rest.substr(0, longest));
+      pos += longest;
+    }
+  }
+  return out;
+}
+
 // One line, whatever the message holds: its echoes of input are escaped and shortened where they
-// are made, and what is left (CLI11's own messages quote arguments raw, and whole) is escaped and
-// bounded here.
+// are made, and what is left is escaped and bounded here.
 void reportLine(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')) {
     text.remove_suffix(1);
@@ -52,8 +95,13 @@ int runCli(int argc, const char* const* argv) {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
     return app.exit(e);  // --help
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::ValidationError& e) {
+    // A check of ours (the --chip check) failed: CLI11 puts the option's name before our
+    // message, whose echo is made already.
     reportLine(e.what());
+    return 2;
+  } catch (const CLI::ParseError& e) {
+    reportLine(echoCommandLine(e.what(), quotedPieces(argc, argv)));
     return 2;
   } catch (const ExitStatus& e) {
     std::cout.flush();

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Bad input that carries control bytes, bytes that are not UTF-8 or a great length: corvane-qos
-must report it on one line of printable text (control and non-UTF-8 bytes as \\xHH, quoted input
+"""Bad input that carries control bytes, bytes that are not UTF-8, characters that break or reorder
+a line, or a great length: corvane-qos must report it on one line of printable text (control and
+non-UTF-8 bytes as \\xHH, line separators and bidirectional controls as \\u{hhhh}, quoted input
 cut to 80 characters with "..."), with exit status 2 and nothing on standard output.
 
 Each case gives the arguments (bytes, as the shell would pass them) and the exact error line.
@@ -30,9 +31,25 @@ CASES = [
      None),
     ([b"frob\x1bnicate"], None),
     ([b"chips", b"--bogus\x1b[2J"], None),
-    # CLI11's own message quotes the argument whole: escaped, and the line bounded.
-    ([b"chips", b"--" + LONG], None),
+    # CLI11's own messages quote arguments raw and whole: they get the same escaping and cut.
+    ([b"chips", b"--" + LONG],
+     b"The following argument was not expected: --" + b"T" * 78 + b"..."),
+    ([b"chips", b"--" + b"T" * 198],
+     b"The following argument was not expected: --" + b"T" * 78 + b"..."),
+    ([b"chips", b"--json=a\\b'"], b"Could not convert: --json = a\\\\b\\'"),
+    ([b"chips", b"'", b"a\\b"], b"The following arguments were not expected: a\\\\b \\'"),
+    ([b"chips", b"x\xe2\x80\xaey"], b"The following argument was not expected: x\\u{202e}y"),
+    # The --chip check's message is ours, its echo made already: not escaped a second time.
+    ([b"chips", b"--chip", b"'\\"],
+     b"--chip: unknown chip '\\'\\\\': give a name or number listed by 'corvane-qos chips'"),
+    # Characters that break a line or reorder text on a terminal.
+    ([b"layout", b"Egress\xe2\x80\xa8Table\xe2\x81\xa6", b"--chip", b"10"],
+     b"unknown table 'Egress\\u{2028}Table\\u{2066}': 'corvane-qos tables' lists them"),
 ]
+
+# Valid UTF-8 that a terminal acts on instead of showing: line and paragraph separators, and the
+# bidirectional embeddings, overrides and isolates.
+MOVES_OR_BREAKS_TEXT = {0x2028, 0x2029, *range(0x202A, 0x202F), *range(0x2066, 0x206A)}
 
 
 def main():
@@ -53,7 +70,8 @@ def main():
         if any(b < 0x20 or b == 0x7F for b in line):
             problems.append("control bytes in the line")
         try:
-            line.decode("utf-8")
+            if any(ord(c) in MOVES_OR_BREAKS_TEXT for c in line.decode("utf-8")):
+                problems.append("line or paragraph separators or bidirectional controls in the line")
         except UnicodeDecodeError:
             problems.append("bytes that are not UTF-8 in the line")
         if len(line) > 1100:
