@@ -202,8 +202,25 @@ TEST(QosTypesText, DecodingErrorsNameWhatFailed) {
        "fwdPlus1LyrQosVarType: at 89: 'ingressNwkQosValid' is not a QosVarType member name"},
       {"Corvane::FfcInstructions::Type", "ffc2", Failure::range,
        "at 0: 'ffc2' is not a Type member name"},
-      {"Corvane::QosVarType", "7", Failure::parse,
-       "at 0: expected a QosVarType member name, found '7'"},
+      // Digits name no member either: the same range error, inside a record with the
+      // attribute's name.
+      {"Corvane::QosVarType", "7", Failure::range, "at 0: '7' is not a QosVarType member name"},
+      {"Corvane::RemarkContextMappingTableIdHolder",
+       "Corvane::RemarkContextMappingTableIdHolder(context=2, "
+       "mappingTableId=remarkMappingTableIdNoDscpRewrite)",
+       Failure::range, "context: at 51: '2' is not a RemarkContext member name"},
+      {"Corvane::InitialNwkQosSelectKey",
+       "Corvane::InitialNwkQosSelectKey(fwdLyrQosVarType=3, "
+       "fwdPlus1LyrQosVarType=qosVarTypePcpDei, ingressNwkQosValid=ingressNwkQosValid)",
+       Failure::range, "fwdLyrQosVarType: at 49: '3' is not a QosVarType member name"},
+      {"Corvane::InitialNwkQosSelectKey",
+       "Corvane::InitialNwkQosSelectKey(fwdLyrQosVarType=qosVarTypeMplsTc, "
+       "fwdPlus1LyrQosVarType=qosVarTypePcpDei, ingressNwkQosValid=1)",
+       Failure::range, "ingressNwkQosValid: at 126: '1' is not a IngressNwkQosValid member name"},
+      {"Corvane::RemarkMapIndex", "Corvane::RemarkMapIndex(mappingTableId= 0x1, tc=5)",
+       Failure::range, "mappingTableId: at 40: '0x1' is not a RemarkMappingTableId member name"},
+      {"Corvane::RemarkMapIndex", "Corvane::RemarkMapIndex(mappingTableId=-1, tc=5)",
+       Failure::parse, "at 39: mappingTableId: expected a RemarkMappingTableId member name"},
       // Values out of range name the attribute; bounded types give their own text.
       {"Corvane::PphFai", "16", Failure::range,
        "value: Corvane::PphFai::value < Corvane::PphFai::min or > Corvane::PphFai::max not "
