@@ -170,7 +170,6 @@ TEST(QosTypesText, DecodingAcceptsWhitespaceAndTheOtherNameOfAValue) {
       {"Corvane::PcpDeiMap", " Corvane::PcpDeiMap ( pcp = 0x7 ,dei=1 ) \n",
        "Corvane::PcpDeiMap(pcp=7, dei=1)"},
       {"Corvane::QosProfile", " 0 ", "0"},
-      {"Corvane::SchTcg", "  ", ""},
       {"Corvane::QosCodefConfig", "Corvane::QosCodefConfig(fapName=\"\", intfId=\"\")",
        "Corvane::QosCodefConfig(fapName=\"\", intfId=0)"},
   };
@@ -297,6 +296,58 @@ TEST(QosTypesText, StrepToValueMatchesTheRegistryAndNeedsTheWholeText) {
   Quor::CharRange range("12 13");
   EXPECT_EQ(NwkQos(range).nwkQos(), 12);  // a range decoder stops after its value
   EXPECT_EQ(range.rest(), " 13");
+}
+
+// A constant holder's text form is empty, and only the empty text decodes: whitespace is text
+// left over like any other, through the type's strepToValue and through the registry.
+TEST(QosTypesText, ConstantHoldersDecodeOnlyFromTheEmptyText) {
+  using Decode = std::function<void(const std::string&)>;
+  const struct {
+    std::string name;
+    Decode strep;
+  } holders[] = {
+      {"Corvane::QosNamedEgressMapScale",
+       [](const std::string& t) { (void)QosNamedEgressMapScale::strepToValue(t); }},
+      {"Corvane::RemarkProfileConstants",
+       [](const std::string& t) { (void)RemarkProfileConstants::strepToValue(t); }},
+      {"Corvane::RemarkTableKeyConstants",
+       [](const std::string& t) { (void)RemarkTableKeyConstants::strepToValue(t); }},
+      {"Corvane::FaiNamespaceConstants",
+       [](const std::string& t) { (void)FaiNamespaceConstants::strepToValue(t); }},
+      {"Corvane::QosEcnCsCamConstants",
+       [](const std::string& t) { (void)QosEcnCsCamConstants::strepToValue(t); }},
+      {"Corvane::SchTcg", [](const std::string& t) { (void)SchTcg::strepToValue(t); }},
+      {"Corvane::SchHrToTcgTcPgMapBitLength",
+       [](const std::string& t) { (void)SchHrToTcgTcPgMapBitLength::strepToValue(t); }},
+      {"Corvane::EgressQPriorityMapBitLength",
+       [](const std::string& t) { (void)EgressQPriorityMapBitLength::strepToValue(t); }},
+  };
+  const struct {
+    std::string text;
+    std::string message;  // empty: decodes
+  } texts[] = {
+      {"", ""},
+      {" ", "at 0: expected end of text, found ' '"},
+      {"\t\n", "at 0: expected end of text, found '\\x09'"},
+      {"\n", "at 0: expected end of text, found '\\x0a'"},
+      {"0", "at 0: expected end of text, found '0'"},
+      {"()", "at 0: expected end of text, found '('"},
+  };
+  const auto parseErrorOf = [](const std::function<void()>& decode) -> std::string {
+    try {
+      decode();
+    } catch (const Quor::ParseError& error) {
+      return error.what();
+    }
+    return "";
+  };
+  for (const auto& h : holders) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(h.name + " <- '" + t.text + "'");
+      EXPECT_EQ(parseErrorOf([&] { h.strep(t.text); }), t.message);
+      EXPECT_EQ(parseErrorOf([&] { (void)typeNamed(h.name).decode(t.text); }), t.message);
+    }
+  }
 }
 
 TEST(QosTypesText, NonHashableTypesRefuseToHashAndTheOthersHashByValue) {
