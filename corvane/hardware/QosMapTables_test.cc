@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
@@ -287,6 +288,42 @@ TEST(QosMapTablesTest, TrafficClassRegisterIsOfSetAOnly) {
   EXPECT_FALSE(TcToNwkQosMapping::chipTypeVariantValid(BCM88490_A0, 0));
 }
 
+// A variant that is not the chip's: the two-variant propagation register says "0", the
+// one-variant traffic-class register "variant == 0", for every variant it lacks, in all four static
+// register functions.
+TEST(QosMapTablesDeathTest, RegisterMetadataOfAVariantTheChipLacks) {
+  const auto sig = [](const std::string& cls, const std::string& result, const std::string& op) {
+    return "static " + result + " Hardware::" + cls + "::" + op + "(U32, U8)";
+  };
+  const struct {
+    std::function<void()> call;
+    std::string signature;
+    std::string expression;
+  } cases[] = {
+      {[] { VttPropagProfileMapping::regWidth(BCM88870_A0, 2); },
+       sig("VttPropagProfileMapping", "U16", "regWidth"), "0"},
+      {[] { VttPropagProfileMapping::maxIdentifier(BCM88690_B0, 2); },
+       sig("VttPropagProfileMapping", "U32", "maxIdentifier"), "0"},
+      {[] { VttPropagProfileMapping::addrStride(BCM88480_A0, 255); },
+       sig("VttPropagProfileMapping", "U32", "addrStride"), "0"},
+      {[] { VttPropagProfileMapping::arrayElements(BCM99430_A0, 3); },
+       sig("VttPropagProfileMapping", "U32", "arrayElements"), "0"},
+      {[] { TcToNwkQosMapping::regWidth(BCM88690_B0, 1); },
+       sig("TcToNwkQosMapping", "U16", "regWidth"), "variant == 0"},
+      {[] { TcToNwkQosMapping::regWidth(BCM88690_B0, 2); },
+       sig("TcToNwkQosMapping", "U16", "regWidth"), "variant == 0"},
+      {[] { TcToNwkQosMapping::maxIdentifier(BCM88800_A0, 2); },
+       sig("TcToNwkQosMapping", "U32", "maxIdentifier"), "variant == 0"},
+      {[] { TcToNwkQosMapping::addrStride(BCM88850_A0, 1); },
+       sig("TcToNwkQosMapping", "U32", "addrStride"), "variant == 0"},
+      {[] { TcToNwkQosMapping::arrayElements(BCM88480_B0, 255); },
+       sig("TcToNwkQosMapping", "U32", "arrayElements"), "variant == 0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DEATH(c.call(), assertion(c.signature, c.expression)) << c.signature;
+  }
+}
+
 TEST(QosMapTablesDeathTest, FieldsAbsentFromAChipSetAndValueBounds) {
   VttPropagProfileMapping::WithStorage a(BCM88850_A0, 1);
   EXPECT_FALSE(a.isVttTcPropagStrengthValid());
@@ -301,9 +338,6 @@ TEST(QosMapTablesDeathTest, FieldsAbsentFromAChipSetAndValueBounds) {
       b.vttQosPropagProfileMapEntryIs(0x100000),
       assertion("void Hardware::VttPropagProfileMapping::vttQosPropagProfileMapEntryIs(U32)",
                 "value <= 0xfffff"));
-  // The register's static metadata knows variants 0 and 1 only.
-  EXPECT_DEATH(VttPropagProfileMapping::regWidth(BCM88870_A0, 2),
-               assertion("static U16 Hardware::VttPropagProfileMapping::regWidth(U32, U8)", "0"));
 
   FwdQosIntMapId::WithStorage mapId(BCM88480_A0, 0);
   EXPECT_DEATH(

@@ -56,10 +56,9 @@ void EnumType<U>::sequenceToValue(CharRange& range, U& value) const {
   const auto isNameChar = [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
   };
-  // Member names start with a letter or '_': a number here is a syntax error, not a bad name.
-  if (rest.empty() || !isNameChar(rest.front()) || (rest.front() >= '0' && rest.front() <= '9')) {
-    range.failAt(start, expected);
-  }
+  // Any run of name characters is a member token, digits included ("2" names no member just as
+  // "foo" does); only text that is no such run is a syntax error.
+  if (rest.empty() || !isNameChar(rest.front())) range.failAt(start, expected);
   const std::string_view name = range.readIdentifier();
   if (const auto found = valueOf(name)) {
     value = *found;

@@ -41,10 +41,11 @@
 //    is routedTosRewriteGlobal, value 9); an ordinal past the last name throws std::out_of_range.
 //  * XInstance(name) with a name that is not a member throws std::invalid_argument
 //    ("'foo' is not a member name of QosIntMapId").
-//  * sequenceToValue on a name that is not a member throws Pelago::RangeException
-//    ("at 0: 'foo' is not a QosIntMapId member name"), so that a record decoder re-raises it
-//    with the attribute's name like any other out-of-range value; text that is not a name at all
-//    throws Quor::ParseError ("at 0: expected a QosIntMapId member name, found '9'").
+//  * sequenceToValue on a token of name characters ([A-Za-z0-9_]+, digits too) that is not a
+//    member throws Pelago::RangeException ("at 0: 'foo' is not a QosIntMapId member name", and
+//    likewise for '9'), so that a record decoder re-raises it with the attribute's name like any
+//    other out-of-range value; text that is not such a token throws Quor::ParseError
+//    ("at 0: expected a QosIntMapId member name, found '\"'").
 
 #include <array>
 #include <cstddef>

@@ -98,7 +98,10 @@ TEST(EnumType, SequenceToValueReadsOneNameOrRefuses) {
       {"  mapIdpcpdei", true, "at 2: 'mapIdpcpdei' is not a MapId member name"},
       {"", false, "at 0: expected a MapId member name, found end of text"},
       {"\"mapIdPcpDei\"", false, "at 0: expected a MapId member name, found '\"'"},
-      {"9", false, "at 0: expected a MapId member name, found '9'"},
+      // Digits are name characters: a number names no member, as "foo" does not.
+      {"9", true, "at 0: '9' is not a MapId member name"},
+      {" 12ab", true, "at 1: '12ab' is not a MapId member name"},
+      {"-1", false, "at 0: expected a MapId member name, found '-'"},
   };
   for (const auto& c : cases) {
     Quor::CharRange bad(c.text);

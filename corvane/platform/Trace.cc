@@ -176,14 +176,14 @@ void traceConfigIs(std::string_view text) {
 
 void traceSinkIs(TraceSink sink) noexcept { registry().sink.store(sink); }
 
-TraceHelper::TraceHelper(const TraceHandle& handle, unsigned level, const char* file, unsigned line,
-                         const char* function)
-    : handle_(handle), level_(level), file_(file), line_(line), function_(function) {}
+TraceHelper::TraceHelper(const TraceHandle& handle, unsigned level, std::string_view sourcePath,
+                         unsigned line, const char* function)
+    : handle_(handle), level_(level), sourcePath_(sourcePath), line_(line), function_(function) {}
 
 TraceHelper::~TraceHelper() {
   std::ostringstream record;
-  record << handle_.name() << ' ' << level_ << ' ' << file_ << ':' << line_ << ' ' << function_
-         << ": " << stream_.str();
+  record << handle_.name() << ' ' << level_ << ' ' << sourcePath_ << ':' << line_ << ' '
+         << function_ << ": " << stream_.str();
   std::string text = record.str();
   if (TraceSink sink = registry().sink.load()) {
     sink(text);

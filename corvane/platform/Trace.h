@@ -11,10 +11,13 @@
 // and around its '/' are ignored.
 //
 // Records go to standard error (or the sink set with traceSinkIs), one line each:
-//   <handle> <level> <file>:<line> <function>: <message>
+//   <handle> <level> <source path>:<line> <function>: <message>
+// The source path is the module's ("Corvane/QosBasicTypes"), as in the fatal assertions, never
+// a file name of the build machine.
 //
 // Use:
-//   QUOR_TRACE(handle(), 8, "remarkProfileIs", "U8 ... chipType: " << int(chip));
+//   QUOR_TRACE(handle(), 8, "Corvane/CorvaneMetaInfo", "remarkProfileIs",
+//              "U8 ... chipType: " << int(chip));
 
 #include <sstream>
 #include <string>
@@ -43,7 +46,8 @@ class TraceStream {
 // One trace record: composed while the helper lives, emitted when it dies.
 class CORVANE_API TraceHelper {
  public:
-  TraceHelper(const TraceHandle& handle, unsigned level, const char* file, unsigned line,
+  // sourcePath must outlive the helper (a literal does).
+  TraceHelper(const TraceHandle& handle, unsigned level, std::string_view sourcePath, unsigned line,
               const char* function);
   ~TraceHelper();
   TraceHelper(const TraceHelper&) = delete;
@@ -53,7 +57,7 @@ class CORVANE_API TraceHelper {
  private:
   const TraceHandle& handle_;
   unsigned level_;
-  const char* file_;
+  std::string_view sourcePath_;
   unsigned line_;
   const char* function_;
   TraceStream stream_;
@@ -61,10 +65,10 @@ class CORVANE_API TraceHelper {
 
 }  // namespace Quor
 
-#define QUOR_TRACE(handle, level, function, ...)                                     \
-  do {                                                                               \
-    if ((handle).enabled(level)) [[unlikely]] {                                      \
-      ::Quor::TraceHelper quorTraceHelper_((handle), (level), __FILE__, __LINE__, (function)); \
-      quorTraceHelper_.stream() << __VA_ARGS__;                                      \
-    }                                                                                \
+#define QUOR_TRACE(handle, level, sourcePath, function, ...)                                       \
+  do {                                                                                             \
+    if ((handle).enabled(level)) [[unlikely]] {                                                    \
+      ::Quor::TraceHelper quorTraceHelper_((handle), (level), (sourcePath), __LINE__, (function)); \
+      quorTraceHelper_.stream() << __VA_ARGS__;                                                    \
+    }                                                                                              \
   } while (0)

@@ -40,15 +40,15 @@ TEST_F(TraceTest, DisabledLevelEvaluatesNoInsertion) {
   Quor::TraceHandle handle("TraceTestGate", false);
   int evaluated = 0;
   auto sideEffect = [&] { return CountsInsertions{&++evaluated, }; };
-  QUOR_TRACE(handle, 8, "fn", "value " << sideEffect());
+  QUOR_TRACE(handle, 8, "Test/Module", "fn", "value " << sideEffect());
   EXPECT_EQ(evaluated, 0);
   EXPECT_TRUE(records().empty());
 
   handle.levelIs(8, true);
-  QUOR_TRACE(handle, 8, "fn", "value " << U8{7} << ' ' << sideEffect());
-  QUOR_TRACE(handle, 0, "fn", "level 0 stays off " << sideEffect());
+  QUOR_TRACE(handle, 8, "Test/Module", "fn", "value " << U8{7} << ' ' << sideEffect());
+  QUOR_TRACE(handle, 0, "Test/Module", "fn", "level 0 stays off " << sideEffect());
   ASSERT_EQ(records().size(), 1u);
-  EXPECT_NE(records()[0].find("TraceTestGate 8 "), std::string::npos);
+  EXPECT_EQ(records()[0].rfind("TraceTestGate 8 Test/Module:", 0), 0u) << records()[0];
   EXPECT_NE(records()[0].find(" fn: value 7 counted"), std::string::npos) << records()[0];
 }
 

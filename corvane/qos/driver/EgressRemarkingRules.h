@@ -27,21 +27,23 @@ enum class RemarkingOp : U8 {
 
 // A key field at its count member, in the text of initialNwkQosSelect and its plus-one form.
 [[noreturn, gnu::cold]] void selectKeyInvalid(RemarkingOp op, unsigned line);
-// A key field at or beyond its count member, in the text of the index operations.
-[[noreturn, gnu::cold]] void indexKeyInvalid(unsigned line);
+// A key field at or beyond its count member, in the index operations: a field equal to its count
+// member fails the precondition's own text; a field beyond it fails an assertion that names that
+// field and its bound.
+[[noreturn, gnu::cold]] void indexKeyInvalid(unsigned f, unsigned p, unsigned v, unsigned line);
 // A value beyond its enumeration: the message names it.
 [[noreturn, gnu::cold]] void remarkingUnhandled(std::string_view message, RemarkingOp op,
                                                 unsigned line);
 
 // The index of a key. Every field must lie below its count member: a field value beyond its
-// enumeration would give an index that collides with another key's or an offset past the
-// 256-bit vector, so it fails the same precondition as the count member itself.
+// enumeration would spill into the next field of the index and give the entry of another key, or
+// an offset past the 256-bit vector.
 inline U8 selectIndex(const InitialNwkQosSelectKey& key) {
   const unsigned f = key.fwdLyrQosVarType();
   const unsigned p = key.fwdPlus1LyrQosVarType();
   const unsigned v = key.ingressNwkQosValid();
   if (f >= qosVarTypeCount || p >= qosVarTypeCount || v >= ingressNwkQosValidCount) [[unlikely]] {
-    indexKeyInvalid(__LINE__);
+    indexKeyInvalid(f, p, v, __LINE__);
   }
   return static_cast<U8>(v << CorvaneEgressRemarkingDriver::ingressNwkQosValidShiftBits |
                          f << CorvaneEgressRemarkingDriver::initialNwkQosSelectShiftBits | p);

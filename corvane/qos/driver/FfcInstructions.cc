@@ -269,7 +269,7 @@ bool normalizationToggle() {
 [[gnu::cold, gnu::noinline]] void traceEntry(const FfcInstructions& f,
                                              PacketSelectorTypes packetSelectorType,
                                              FfcInstructions::Type ffcInstructionType) {
-  Quor::TraceHelper helper(traceHandle(), 8, __FILE__, __LINE__, "ffcInstruction");
+  Quor::TraceHelper helper(traceHandle(), 8, detail::kFfcSource, __LINE__, "ffcInstruction");
   helper.stream() << static_cast<const void*>(&f) << " ffcInstruction"
                   << "( packetSelectorType: " << static_cast<unsigned>(packetSelectorType)
                   << ", ffcInstructionType:" << ffcInstructionType
@@ -278,7 +278,7 @@ bool normalizationToggle() {
 }
 
 [[gnu::cold, gnu::noinline]] void traceExit(const FfcInstructions& f, const Cell& cell) {
-  Quor::TraceHelper helper(traceHandle(), 8, __FILE__, __LINE__, "ffcInstruction");
+  Quor::TraceHelper helper(traceHandle(), 8, detail::kFfcSource, __LINE__, "ffcInstruction");
   helper.stream() << static_cast<const void*>(&f) << " ffcInstruction"
                   << " opcode:" << kOpcode << ", index:" << cell.index
                   << ", fieldOffset:" << cell.fieldOffset << ", fieldSize:" << cell.fieldSize

@@ -189,7 +189,10 @@ TEST(FfcInstructionsTest, EntryAndExitTraces) {
                              " ffcInstruction opcode:0, index:0, fieldOffset:992, fieldSize:1, "
                              "keyOffset:4, opcodeShiftBits:19, indexShiftBits:16, "
                              "fieldOffsetShiftBits:5, fieldSizeShiftBits:3";
-    EXPECT_TRUE(recorder.records()[0].starts_with("CorvaneBasicTypes 8 ")) << recorder.records()[0];
+    // Both records name the module's source path, not a file of the build machine.
+    for (const std::string& record : recorder.records()) {
+      EXPECT_TRUE(record.starts_with("CorvaneBasicTypes 8 Corvane/QosBasicTypes:")) << record;
+    }
     EXPECT_TRUE(recorder.records()[0].ends_with(" ffcInstruction: " + entry))
         << recorder.records()[0];
     EXPECT_TRUE(recorder.records()[1].ends_with(" ffcInstruction: " + exit))

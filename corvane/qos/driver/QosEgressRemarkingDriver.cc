@@ -112,11 +112,35 @@ void selectKeyInvalid(RemarkingOp op, unsigned line) {
       kSource, line, signature(kImplementation, op));
 }
 
-void indexKeyInvalid(unsigned line) {
-  Quor::assertionFailed(
-      "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
-      "qosVarTypeCount() ) && ( ingressNwkQosValid != ingressNwkQosValidCount() )",
-      kSource, line, signature(kImplementation, Op::Index));
+void indexKeyInvalid(unsigned f, unsigned p, unsigned v, unsigned line) {
+  const std::string sig = signature(kImplementation, Op::Index);
+  if (f == qosVarTypeCount || p == qosVarTypeCount || v == ingressNwkQosValidCount) {
+    Quor::assertionFailed(
+        "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
+        "qosVarTypeCount() ) && ( ingressNwkQosValid != ingressNwkQosValidCount() )",
+        kSource, line, sig);
+  }
+  // No field is at its count member, so one lies beyond it: the first such is named, with its
+  // value and its enumeration's bound.
+  struct Bound {
+    std::string_view expression;
+    std::string_view field;
+    std::string_view count;
+    unsigned value;
+    unsigned bound;
+  };
+  const Bound b =
+      f > qosVarTypeCount ? Bound{"fwdLyrQosVarType < qosVarTypeCount()", "fwdLyrQosVarType",
+                                  "qosVarTypeCount()", f, qosVarTypeCount}
+      : p > qosVarTypeCount
+          ? Bound{"fwdPlus1LyrQosVarType < qosVarTypeCount()", "fwdPlus1LyrQosVarType",
+                  "qosVarTypeCount()", p, qosVarTypeCount}
+          : Bound{"ingressNwkQosValid < ingressNwkQosValidCount()", "ingressNwkQosValid",
+                  "ingressNwkQosValidCount()", v, ingressNwkQosValidCount};
+  std::string message(b.field);
+  message.append(" is ").append(std::to_string(b.value)).append(", not below ");
+  message.append(b.count).append(" (").append(std::to_string(b.bound)).append(")");
+  Quor::assertionFailed(b.expression, kSource, line, sig, message);
 }
 
 void remarkingUnhandled(std::string_view message, RemarkingOp op, unsigned line) {

@@ -337,17 +337,39 @@ TEST(DriverDeathTest, ValuesBeyondTheEnumerationsStop) {
   }
 }
 
-TEST(DriverDeathTest, IndexOfAValueBeyondTheEnumerationStops) {
-  // Such a key would take another key's entry, or an offset past the vector.
+TEST(DriverDeathTest, IndexOfAValueBeyondTheEnumerationStopsNamingItsBound) {
+  // Such a key would spill into the next field of the index and take another key's entry, or an
+  // offset past the vector. The report names the field and the bound it passed; a field at its
+  // count member keeps the precondition's text, even beside a field beyond its enumeration.
   const CorvaneEgressRemarkingDriver driver;
-  const InitialNwkQosSelectKey keys[] = {
-      {varType(8), qosVarTypePcpDei, ingressNwkQosInvalid},
-      {qosVarTypePcpDei, varType(9), ingressNwkQosValid},
-      {qosVarTypePcpDei, qosVarTypePcpDei, valid(3)},
+  const struct {
+    InitialNwkQosSelectKey key;
+    std::string message;  // empty: none
+    std::string expression;
+  } cases[] = {
+      {{varType(8), qosVarTypePcpDei, ingressNwkQosInvalid},
+       "fwdLyrQosVarType is 8, not below qosVarTypeCount() (7)",
+       "fwdLyrQosVarType < qosVarTypeCount()"},
+      {{qosVarTypePcpDei, varType(9), ingressNwkQosValid},
+       "fwdPlus1LyrQosVarType is 9, not below qosVarTypeCount() (7)",
+       "fwdPlus1LyrQosVarType < qosVarTypeCount()"},
+      {{qosVarTypeIpv6TcEcn, qosVarTypeIpv6TcEcn, valid(3)},
+       "ingressNwkQosValid is 3, not below ingressNwkQosValidCount() (2)",
+       "ingressNwkQosValid < ingressNwkQosValidCount()"},
+      {{varType(255), varType(8), valid(255)},
+       "fwdLyrQosVarType is 255, not below qosVarTypeCount() (7)",
+       "fwdLyrQosVarType < qosVarTypeCount()"},
+      {{varType(8), qosVarTypeCount, ingressNwkQosValid}, "", kIndexPrecondition},
+      {{qosVarTypePcpDei, varType(9), ingressNwkQosValidCount}, "", kIndexPrecondition},
   };
-  for (const InitialNwkQosSelectKey& key : keys) {
-    EXPECT_DEATH(driver.initialNwkQosSelectIndex(key), assertion(kIndexSig, kIndexPrecondition));
-    EXPECT_DEATH(driver.initialNwkQosSelectOffset(key), assertion(kIndexSig, kIndexPrecondition));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    const std::string pattern =
+        "^" + (c.message.empty() ? "" : lit(c.message + "\n")) + assertion(kIndexSig, c.expression);
+    EXPECT_DEATH(driver.initialNwkQosSelectIndex(c.key), pattern);
+    EXPECT_DEATH(driver.initialNwkQosSelectPlus1Index(c.key), pattern);
+    EXPECT_DEATH(driver.initialNwkQosSelectOffset(c.key), pattern);
+    EXPECT_DEATH(driver.initialNwkQosSelectPlus1Offset(c.key), pattern);
   }
 }
 

@@ -185,7 +185,7 @@ TEST(QosTypesReflection, BadAttributeTextsAreExceptionsAndLeaveTheValueAlone) {
       {[&] { keyType.set(key, "fwdLyrQosVarType", "qosVarTypeMpls"); },
        "fwdLyrQosVarType: at 0: 'qosVarTypeMpls' is not a QosVarType member name"},
       {[&] { keyType.set(key, "fwdLyrQosVarType", "3"); },
-       "at 0: fwdLyrQosVarType: expected a QosVarType member name, found '3'"},
+       "fwdLyrQosVarType: at 0: '3' is not a QosVarType member name"},
       {[&] { keyType.set(key, "fwdLyrQosVarType", "qosVarTypeMplsTc x"); },
        "at 17: fwdLyrQosVarType: expected end of text, found 'x'"},
       {[&] { keyType.set(key, "fwdLyrQosVarTyp", "qosVarTypeMplsTc"); },

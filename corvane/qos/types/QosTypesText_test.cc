@@ -170,7 +170,6 @@ TEST(QosTypesText, DecodingAcceptsWhitespaceAndTheOtherNameOfAValue) {
       {"Corvane::PcpDeiMap", " Corvane::PcpDeiMap ( pcp = 0x7 ,dei=1 ) \n",
        "Corvane::PcpDeiMap(pcp=7, dei=1)"},
       {"Corvane::QosProfile", " 0 ", "0"},
-      {"Corvane::SchTcg", "  ", ""},
       {"Corvane::QosCodefConfig", "Corvane::QosCodefConfig(fapName=\"\", intfId=\"\")",
        "Corvane::QosCodefConfig(fapName=\"\", intfId=0)"},
   };
@@ -202,8 +201,25 @@ TEST(QosTypesText, DecodingErrorsNameWhatFailed) {
        "fwdPlus1LyrQosVarType: at 89: 'ingressNwkQosValid' is not a QosVarType member name"},
       {"Corvane::FfcInstructions::Type", "ffc2", Failure::range,
        "at 0: 'ffc2' is not a Type member name"},
-      {"Corvane::QosVarType", "7", Failure::parse,
-       "at 0: expected a QosVarType member name, found '7'"},
+      // Digits name no member either: the same range error, inside a record with the
+      // attribute's name.
+      {"Corvane::QosVarType", "7", Failure::range, "at 0: '7' is not a QosVarType member name"},
+      {"Corvane::RemarkContextMappingTableIdHolder",
+       "Corvane::RemarkContextMappingTableIdHolder(context=2, "
+       "mappingTableId=remarkMappingTableIdNoDscpRewrite)",
+       Failure::range, "context: at 51: '2' is not a RemarkContext member name"},
+      {"Corvane::InitialNwkQosSelectKey",
+       "Corvane::InitialNwkQosSelectKey(fwdLyrQosVarType=3, "
+       "fwdPlus1LyrQosVarType=qosVarTypePcpDei, ingressNwkQosValid=ingressNwkQosValid)",
+       Failure::range, "fwdLyrQosVarType: at 49: '3' is not a QosVarType member name"},
+      {"Corvane::InitialNwkQosSelectKey",
+       "Corvane::InitialNwkQosSelectKey(fwdLyrQosVarType=qosVarTypeMplsTc, "
+       "fwdPlus1LyrQosVarType=qosVarTypePcpDei, ingressNwkQosValid=1)",
+       Failure::range, "ingressNwkQosValid: at 126: '1' is not a IngressNwkQosValid member name"},
+      {"Corvane::RemarkMapIndex", "Corvane::RemarkMapIndex(mappingTableId= 0x1, tc=5)",
+       Failure::range, "mappingTableId: at 40: '0x1' is not a RemarkMappingTableId member name"},
+      {"Corvane::RemarkMapIndex", "Corvane::RemarkMapIndex(mappingTableId=-1, tc=5)",
+       Failure::parse, "at 39: mappingTableId: expected a RemarkMappingTableId member name"},
       // Values out of range name the attribute; bounded types give their own text.
       {"Corvane::PphFai", "16", Failure::range,
        "value: Corvane::PphFai::value < Corvane::PphFai::min or > Corvane::PphFai::max not "
@@ -280,6 +296,58 @@ TEST(QosTypesText, StrepToValueMatchesTheRegistryAndNeedsTheWholeText) {
   Quor::CharRange range("12 13");
   EXPECT_EQ(NwkQos(range).nwkQos(), 12);  // a range decoder stops after its value
   EXPECT_EQ(range.rest(), " 13");
+}
+
+// A constant holder's text form is empty, and only the empty text decodes: whitespace is text
+// left over like any other, through the type's strepToValue and through the registry.
+TEST(QosTypesText, ConstantHoldersDecodeOnlyFromTheEmptyText) {
+  using Decode = std::function<void(const std::string&)>;
+  const struct {
+    std::string name;
+    Decode strep;
+  } holders[] = {
+      {"Corvane::QosNamedEgressMapScale",
+       [](const std::string& t) { (void)QosNamedEgressMapScale::strepToValue(t); }},
+      {"Corvane::RemarkProfileConstants",
+       [](const std::string& t) { (void)RemarkProfileConstants::strepToValue(t); }},
+      {"Corvane::RemarkTableKeyConstants",
+       [](const std::string& t) { (void)RemarkTableKeyConstants::strepToValue(t); }},
+      {"Corvane::FaiNamespaceConstants",
+       [](const std::string& t) { (void)FaiNamespaceConstants::strepToValue(t); }},
+      {"Corvane::QosEcnCsCamConstants",
+       [](const std::string& t) { (void)QosEcnCsCamConstants::strepToValue(t); }},
+      {"Corvane::SchTcg", [](const std::string& t) { (void)SchTcg::strepToValue(t); }},
+      {"Corvane::SchHrToTcgTcPgMapBitLength",
+       [](const std::string& t) { (void)SchHrToTcgTcPgMapBitLength::strepToValue(t); }},
+      {"Corvane::EgressQPriorityMapBitLength",
+       [](const std::string& t) { (void)EgressQPriorityMapBitLength::strepToValue(t); }},
+  };
+  const struct {
+    std::string text;
+    std::string message;  // empty: decodes
+  } texts[] = {
+      {"", ""},
+      {" ", "at 0: expected end of text, found ' '"},
+      {"\t\n", "at 0: expected end of text, found '\\x09'"},
+      {"\n", "at 0: expected end of text, found '\\x0a'"},
+      {"0", "at 0: expected end of text, found '0'"},
+      {"()", "at 0: expected end of text, found '('"},
+  };
+  const auto parseErrorOf = [](const std::function<void()>& decode) -> std::string {
+    try {
+      decode();
+    } catch (const Quor::ParseError& error) {
+      return error.what();
+    }
+    return "";
+  };
+  for (const auto& h : holders) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(h.name + " <- '" + t.text + "'");
+      EXPECT_EQ(parseErrorOf([&] { h.strep(t.text); }), t.message);
+      EXPECT_EQ(parseErrorOf([&] { (void)typeNamed(h.name).decode(t.text); }), t.message);
+    }
+  }
 }
 
 TEST(QosTypesText, NonHashableTypesRefuseToHashAndTheOthersHashByValue) {

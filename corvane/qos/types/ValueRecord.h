@@ -24,7 +24,8 @@
 // attributes mixed in order).
 //
 // Text form (the grammar is AttrText.h's):
-//   no attribute     the empty text (constant holders); decoding consumes nothing
+//   no attribute     the empty text (constant holders); decoding consumes nothing and accepts
+//                    only the empty text (" " is a ParseError)
 //   one attribute    the attribute's value alone; decoding errors still name the attribute
 //   several          typeName(name1=value1, name2=value2, ...)
 // The truth value is "differs from the default-constructed value".
@@ -127,7 +128,10 @@ typename A::Type decodeAttribute(Quor::CharRange& range, const A& attr) {
 template <class T>
 T decodeRecord(Quor::CharRange& range) {
   T value = startOfDecoding<T>();
-  if constexpr (attributeCount<T> == 1) {
+  if constexpr (attributeCount<T> == 0) {
+    // The empty text is the whole text form: nothing may follow, not even whitespace.
+    if (!range.rest().empty()) range.failAt(range.position(), "end of text");
+  } else if constexpr (attributeCount<T> == 1) {
     const auto attr = std::get<0>(T::attributes());
     value.*attr.member = decodeAttribute(range, attr);
   } else if constexpr (attributeCount<T> > 1) {
