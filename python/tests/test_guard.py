@@ -154,9 +154,20 @@ def walk_table(call, corvane, table):
 
 # ---- Types ----------------------------------------------------------------------------------------
 
-def candidates(corvane, meta, type_name):
+def constants(info):
+    """The numeric constants of a type (its bounds among them) and one either side."""
+    out = []
+    for a in info["attributes"]:
+        if a["kind"] == "constant" and str(a.get("value", "")).isdigit():
+            c = int(a["value"])
+            out += [c - 1, c, c + 1]
+    return out
+
+
+def candidates(corvane, meta, type_name, owner=None):
     """Texts and objects to give an attribute or argument of a type: its default, its members,
-    its constants and one either side, every chip, numbers at the boundaries and junk."""
+    its constants and one either side (and those of the type that owns the attribute), every
+    chip, numbers at the boundaries and junk."""
     out = []
     info = meta.get(type_name)
     if info and info["kind"] != "entity":
@@ -164,10 +175,9 @@ def candidates(corvane, meta, type_name):
     if info:
         for m in info.get("members", []):
             out += [m["name"], m["value"]]
-        for a in info["attributes"]:
-            if a["kind"] == "constant" and str(a.get("value", "")).isdigit():
-                c = int(a["value"])
-                out += [c - 1, c, c + 1]
+        out += constants(info)
+    if owner:
+        out += constants(meta[owner])
     for chip in corvane.chips():
         out += [chip.name, chip.value]
     out += NUMBERS + JUNK
@@ -227,7 +237,7 @@ def walk_type(call, corvane, meta, type_name):
         if a["kind"] == "constant" or (a["kind"] == "value" and not a.get("settable")):
             call(f"{type_name}.{name} = 0 (not settable)", lambda: setattr(v, name, 0), "refused")
         if a["kind"] == "value" and a.get("settable"):
-            for candidate in candidates(corvane, meta, a["type"]):
+            for candidate in candidates(corvane, meta, a["type"], type_name):
                 w = corvane.value(type_name, text)
                 done = call(f"{type_name}.{name} = {candidate!r:.60}",
                             lambda: setattr(w, name, candidate))
@@ -271,11 +281,12 @@ def walk_computations(call, corvane, chip):
 
 def walk_bad_chips(call, corvane):
     for chip in (0, 13, 37, 255, 256, -1, 2**64, "", "BCM", "bcm88690", None, 1.5, b"10"):
+        if chip is not None:  # tables(None) lists the tables of every chip
+            call(f"tables({chip!r})", lambda: corvane.tables(chip), "refused")
         call(f"egress_remarking({chip!r})", lambda: corvane.egress_remarking(chip), "refused")
         call(f"ffc({chip!r})", lambda: corvane.ffc(chip, 0), "refused")
         call(f"propagation({chip!r})", lambda: corvane.propagation(chip), "refused")
         call(f"chip({chip!r})", lambda: corvane.chip(chip), "refused")
-        call(f"tables({chip!r})", lambda: corvane.tables(chip), "refused")
 
 
 def child(job, progress):
