@@ -7,7 +7,12 @@ finished results of the computations, all reached by name.
     print(e.words, e.address(instance=1, entry=7))
 
 Bad input never stops the interpreter: an unknown name is an UnknownNameError (a KeyError that is
-also an AttributeError), anything else a ValueError, each with the library's message.
+also an AttributeError), a bad value a ValueError, a misuse (missing or unknown arguments, an
+entity type's value) a TypeError and a write to an attribute that is not settable an
+AttributeError, each with the library's message.
+
+The finished results (egress_remarking, ffc, propagation) are the objects that the tool's --json
+prints for the same command, key for key.
 """
 
 from ._types import Address, Chip, Field, Shape, TableInfo, TypeEntry

@@ -12,10 +12,11 @@ class Chip(NamedTuple):
 
 
 class Address(NamedTuple):
-    """Where an entry of an instance is written over the S-channel."""
+    """Where an entry of an instance is written over the S-channel. A register's extra identifier
+    on a chip with several instances has an address but no aux and block of its own (None)."""
     address: int
-    aux: int
-    block: int
+    aux: Optional[int]
+    block: Optional[int]
 
 
 class Field(NamedTuple):

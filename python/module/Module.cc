@@ -1,57 +1,115 @@
 // The _corvane extension: chips, tables and entries, value types and the finished results of the
-// computations, each reached by name through the library's catalogue and reflection.
+// computations, each reached by name through the library's checked layer.
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "Common.h"
 #include "corvane/platform/ChipType.h"
 
 namespace Corvane::Python {
 
-std::string pythonMessage(std::string message) {
-  static constexpr std::pair<std::string_view, std::string_view> kHints[] = {
-      {"'corvane-qos tables' lists them", "corvane.tables() lists them"},
-      {"'corvane-qos chips'", "corvane.chips()"},
-      {"'corvane-qos value --list' lists them", "corvane.types() lists them"},
-  };
-  for (const auto& [cli, python] : kHints) {
-    if (const std::size_t at = message.find(cli); at != std::string::npos) {
-      message.replace(at, cli.size(), python);
-    }
+std::string messageOf(const Checked::Error& error) {
+  std::string_view hint;
+  switch (error.listing()) {
+    case Checked::Listing::none:
+      break;
+    case Checked::Listing::chips:
+      hint = ": give a name or number listed by corvane.chips()";
+      break;
+    case Checked::Listing::tables:
+      hint = ": corvane.tables() lists them";
+      break;
+    case Checked::Listing::fields:
+      hint = ": Entry.layout() lists them";
+      break;
+    case Checked::Listing::types:
+      hint = ": corvane.types() lists them";
+      break;
+    case Checked::Listing::attributes:
+      hint = ": dir() of a value lists them";
+      break;
   }
-  // "'corvane-qos layout TABLE' lists them"
-  static constexpr std::string_view kLayout = "'corvane-qos layout ";
-  if (const std::size_t at = message.find(kLayout); at != std::string::npos) {
-    const std::size_t end = message.find('\'', at + kLayout.size());
-    if (end != std::string::npos) message.replace(at, end + 1 - at, "Entry.layout()");
-  }
-  return message;
+  return error.what() + std::string(hint);
 }
+
+namespace {
+
+std::string typeName(const py::handle& object) {
+  return py::str(py::type::of(object).attr("__name__"));
+}
+
+bool isInt(const py::handle& object) {
+  return py::isinstance<py::int_>(object) && !py::isinstance<py::bool_>(object);
+}
+
+// The int as an unsigned 64-bit number, when it is one.
+std::optional<U64> asU64(const py::handle& number) {
+  const unsigned long long n = PyLong_AsUnsignedLongLong(number.ptr());
+  if (n == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+    PyErr_Clear();  // negative, or beyond 64 bits
+    return std::nullopt;
+  }
+  return U64{n};
+}
+
+}  // namespace
 
 Hardware::ChipType chipArgument(const py::handle& chip) {
-  std::string text;
-  if (py::isinstance<py::str>(chip)) {
-    text = chip.cast<std::string>();
-  } else if (py::isinstance<py::int_>(chip) && !py::isinstance<py::bool_>(chip)) {
-    text = py::str(chip).cast<std::string>();
-  } else {
-    throw py::type_error("a chip is a name or a number, not " +
-                         py::str(py::type::of(chip).attr("__name__")).cast<std::string>());
-  }
-  return checked<UnknownName>([&] { return Cli::parseChip(text); });
+  if (py::isinstance<py::str>(chip)) return Checked::chip(chip.cast<std::string>());
+  if (!isInt(chip)) throw py::type_error("a chip is a name or a number, not " + typeName(chip));
+  if (const std::optional<U64> number = asU64(chip)) return Checked::chipNumber(*number);
+  // A negative number or one beyond 64 bits names no chip either; the layer says so for its
+  // decimal form, as for any other number.
+  return Checked::chip(py::str(chip).cast<std::string>());
 }
 
-std::string numberText(const py::handle& number, std::string_view what) {
-  if (!py::isinstance<py::int_>(number) || py::isinstance<py::bool_>(number)) {
-    throw py::type_error(std::string(what) + " is an int, not " +
-                         py::str(py::type::of(number).attr("__name__")).cast<std::string>());
+U64 unsignedArgument(const py::handle& number, std::string_view what) {
+  if (!isInt(number)) {
+    throw py::type_error(std::string(what) + " is an int, not " + typeName(number));
   }
-  return py::str(number).cast<std::string>();
+  if (const std::optional<U64> n = asU64(number)) return *n;
+  const std::string text = py::str(number);
+  if (text.front() == '-') {
+    throw Checked::BadInput("bad " + std::string(what) + " " + text +
+                            ": expected a non-negative int");
+  }
+  throw Checked::BadInput(std::string(what) + " " + text + " is too large (at most " +
+                          std::to_string(std::numeric_limits<U64>::max()) + ")");
+}
+
+Checked::FieldValue fieldValueArgument(const py::handle& value, std::string_view field) {
+  if (!isInt(value)) {
+    throw py::type_error("a field value is an int, not " + typeName(value));
+  }
+  if (const std::optional<U64> n = asU64(value)) return Checked::fieldValue(*n);
+  const py::int_ number = py::reinterpret_borrow<py::int_>(value);
+  if (number < py::int_(0)) {
+    throw Checked::BadInput("bad value " + py::repr(number).cast<std::string>() + " for " +
+                            std::string(field) + ": expected a non-negative int");
+  }
+  const py::object hex = py::module_::import("builtins").attr("hex");
+  if (py::int_(number.attr("bit_length")()).cast<unsigned>() > 256) {
+    throw Checked::BadInput("value '" + py::str(hex(number)).cast<std::string>() + "' for " +
+                            std::string(field) + " is wider than 256 bits");
+  }
+  const std::string bytes = py::bytes(number.attr("to_bytes")(32, "little"));
+  Checked::FieldValue v{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    v[i / 4] |= U32{static_cast<unsigned char>(bytes[i])} << (8 * (i % 4));
+  }
+  return v;
+}
+
+py::int_ fieldValueObject(const Checked::FieldValue& value) {
+  if (const std::optional<U64> small = Checked::valueU64(value)) return py::int_(*small);
+  return py::reinterpret_steal<py::int_>(
+      PyLong_FromString(Checked::hex(value).c_str(), nullptr, 0));
 }
 
 namespace {
@@ -80,13 +138,15 @@ PYBIND11_MODULE(_corvane, m) {
       "name.",
       bases.ptr(), nullptr);
   m.attr("UnknownNameError") = unknownName;
-  py::register_exception_translator([](std::exception_ptr p) {
+  py::register_local_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
-    } catch (const UnknownName& e) {
-      PyErr_SetString(unknownName.ptr(), e.what());
-    } catch (const BadInput& e) {
-      PyErr_SetString(PyExc_ValueError, e.what());
+    } catch (const Checked::UnknownName& e) {
+      PyErr_SetString(unknownName.ptr(), messageOf(e).c_str());
+    } catch (const Checked::BadInput& e) {
+      PyErr_SetString(PyExc_ValueError, messageOf(e).c_str());
+    } catch (const Checked::BadUse& e) {
+      PyErr_SetString(PyExc_TypeError, messageOf(e).c_str());
     }
   });
 
@@ -96,8 +156,7 @@ PYBIND11_MODULE(_corvane, m) {
   m.def(
       "chip",
       [](const py::handle& chip) {
-        const Hardware::ChipType c = chipArgument(chip);
-        return std::string(Hardware::chipTypeName(c));
+        return std::string(Hardware::chipTypeName(chipArgument(chip)));
       },
       py::arg("chip"),
       "chip(chip) -> str\n\nThe name of a chip given by name (any letter case) or number; "

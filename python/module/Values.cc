@@ -1,5 +1,6 @@
 // Value types of the reflection by name: decoded from their text form and encoded back, with
-// their attributes read and written, and their callables called, by name.
+// their attributes read and written, and their callables called, by name, through the checked
+// layer's reflection (Checked::type, attribute, makeValue, decode, set, call).
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,54 +11,13 @@
 #include <vector>
 
 #include "Common.h"
-#include "corvane/platform/AttrText.h"
+#include "corvane/checked/Reflection.h"
 #include "corvane/platform/ModuleRegistry.h"
-#include "corvane/platform/RangeException.h"
 
 namespace Corvane::Python {
 namespace {
 
 const Quor::ModuleRegistry& registry() { return Quor::ModuleRegistry::instance(); }
-
-const Quor::TypeInfo& findType(const std::string& name) {
-  if (const Quor::TypeInfo* type = registry().findType(name)) return *type;
-  std::vector<std::string_view> names;
-  for (const Quor::TypeModule* module : registry().modules()) {
-    for (const Quor::TypeInfo& type : module->types()) names.push_back(type.name());
-  }
-  throw UnknownName("unknown type '" + name + "'" + Cli::didYouMean(name, names) +
-                    ": corvane.types() lists them");
-}
-
-const Quor::AttributeInfo& findAttribute(const Quor::TypeInfo& type, const std::string& name) {
-  if (const Quor::AttributeInfo* attr = type.findAttribute(name)) return *attr;
-  std::vector<std::string_view> names;
-  for (const Quor::AttributeInfo& attr : type.attributes()) names.push_back(attr.name());
-  throw UnknownName("unknown attribute '" + name + "' of " + type.name() +
-                    Cli::didYouMean(name, names) + ": dir() of a value lists them");
-}
-
-// Runs an operation of the reflection, turning its refusals of text into ValueError and its
-// refusals of use (an attribute that cannot be set, a wrong argument) into AttributeError or
-// TypeError.
-template <class F>
-decltype(auto) reflected(std::string_view context, bool writing, F&& operation) {
-  const std::string prefix = context.empty() ? "" : std::string(context) + ": ";
-  try {
-    return operation();
-  } catch (const Quor::UnknownNameError& e) {
-    throw UnknownName(prefix + e.what());
-  } catch (const Quor::AttributeError& e) {
-    // Python's own errors for the same misuse: writing a read-only attribute, calling with
-    // missing or unknown arguments.
-    if (writing) throw py::attribute_error(prefix + e.what());
-    throw py::type_error(prefix + e.what());
-  } catch (const Quor::ParseError& e) {
-    throw BadInput(prefix + e.what());
-  } catch (const Pelago::RangeException& e) {
-    throw BadInput(prefix + e.what());
-  }
-}
 
 // Decimal numbers come back as int, everything else (member names, nested values) as text.
 py::object attributeValue(const std::string& text) {
@@ -67,6 +27,8 @@ py::object attributeValue(const std::string& text) {
   return py::str(text);
 }
 
+// A Python object as the text form the reflection decodes: True and False as true and false,
+// anything else as str() gives it.
 std::string textOf(const py::handle& value) {
   if (py::isinstance<py::bool_>(value)) {
     return value.cast<bool>() ? "true" : "false";
@@ -80,26 +42,15 @@ class PyValue {
   PyValue(const Quor::TypeInfo& type, Quor::Value value) : type_(&type), value_(std::move(value)) {}
 
   static PyValue make(const std::string& typeName, const std::optional<std::string>& text) {
-    const Quor::TypeInfo& type = findType(typeName);
-    if (type.kind() == Quor::TypeKind::entity) {
-      throw BadInput(type.name() +
-                     " is an entity type: it has no text form, and entities are not offered in "
-                     "Python yet");
-    }
-    if (!text) return PyValue(type, type.construct());
-    try {
-      return PyValue(type, type.decode(*text));
-    } catch (const Quor::ParseError& e) {
-      throw BadInput("bad text for " + type.name() + ": " + e.what());
-    } catch (const Pelago::RangeException& e) {
-      throw BadInput("bad text for " + type.name() + ": " + e.what());
-    }
+    const Quor::TypeInfo& type = Checked::type(typeName);
+    if (!text) return PyValue(type, Checked::makeValue(type));
+    return PyValue(type, Checked::decode(type, *text));
   }
 
   const Quor::TypeInfo& type() const { return *type_; }
 
-  py::object get(const std::string& name) {
-    const Quor::AttributeInfo& attr = findAttribute(*type_, name);
+  py::object get(const std::string& name) const {
+    const Quor::AttributeInfo& attr = Checked::attribute(*type_, name);
     switch (attr.kind()) {
       case Quor::AttrKind::constant:
         return attributeValue(attr.constantText());
@@ -116,9 +67,13 @@ class PyValue {
   }
 
   void set(const std::string& name, const py::handle& value) {
-    findAttribute(*type_, name);
     const std::string text = textOf(value);
-    reflected("", true, [&] { type_->set(value_, name, text); });
+    try {
+      Checked::set(*type_, value_, name, text);
+    } catch (const Checked::BadUse& e) {
+      // Python's own error for writing an attribute that cannot be written.
+      throw py::attribute_error(messageOf(e));
+    }
   }
 
   py::object call(const std::string& name, const py::kwargs& kwargs) {
@@ -127,7 +82,6 @@ class PyValue {
 
   static py::object callOn(const Quor::TypeInfo& type, Quor::Value* self, const std::string& name,
                            const py::kwargs& kwargs) {
-    const Quor::AttributeInfo& attr = findAttribute(type, name);
     std::vector<std::string> names, texts;
     for (const auto& [key, value] : kwargs) {
       names.push_back(key.cast<std::string>());
@@ -135,10 +89,7 @@ class PyValue {
     }
     std::vector<Quor::Argument> arguments;
     for (std::size_t i = 0; i < names.size(); ++i) arguments.push_back({names[i], texts[i]});
-    const std::optional<std::string> result = reflected(name, false, [&] {
-      if (attr.isStatic() || self == nullptr) return type.call(name, arguments);
-      return type.call(*self, name, arguments);
-    });
+    const std::optional<std::string> result = Checked::call(type, self, name, arguments);
     if (!result) return py::none();
     return attributeValue(*result);
   }
@@ -194,15 +145,17 @@ void addValues(py::module_& m) {
       "value(type, text=None) -> Value\n\n"
       "A value of a registered type: its default, or decoded from its text form.\n"
       "An unknown type is an UnknownNameError; bad text a ValueError carrying the decoder's "
-      "message.");
+      "message; an entity type, which has no value of its own, a TypeError.");
   m.def(
       "call",
       [](const std::string& type, const std::string& name, const py::kwargs& kwargs) {
-        return PyValue::callOn(findType(type), nullptr, name, kwargs);
+        return PyValue::callOn(Checked::type(type), nullptr, name, kwargs);
       },
       py::arg("type"), py::arg("name"),
       "call(type, name, **arguments)\n\nCalls a static callable of a type with its arguments by "
-      "name (given as text or numbers); its result as int or text, or None.");
+      "name (given as text or numbers); its result as int or text, or None.\n"
+      "Arguments the callable cannot take (a chip revision it does not support, a ...Count\n"
+      "member) are a ValueError; missing or unknown arguments a TypeError.");
 
   py::class_<PyValue> value(m, "Value", R"doc(
 A value of a type of the reflection.
@@ -214,42 +167,49 @@ A value of a type of the reflection.
 )doc");
   value
       .def_property_readonly(
-          "type", [](const PyValue& v) { return v.type().name(); }, "The type's qualified name.")
-      .def("attributes", &PyValue::attributes,
+          "type", on(+[](const PyValue& v) { return v.type().name(); }),
+          "The type's qualified name.")
+      .def("attributes", on(+[](const PyValue& v) { return v.attributes(); }),
            "attributes() -> dict\n\nThe stored attributes by name, in declaration order.")
-      .def("call", &PyValue::call, py::arg("name"),
-           "call(name, **arguments)\n\nCalls a callable of the type on this value.")
+      .def("call",
+           on(+[](PyValue& v, const std::string& name, const py::kwargs& kwargs) {
+             return v.call(name, kwargs);
+           }),
+           py::arg("name"), "call(name, **arguments)\n\nCalls a callable of the type on this value.")
       .def("__getattr__",
            [](const py::object& self, const std::string& name) -> py::object {
-             PyValue& v = self.cast<PyValue&>();
-             const Quor::AttributeInfo& attr = findAttribute(v.type(), name);
+             const PyValue& v = initialized<PyValue>(self);
+             const Quor::AttributeInfo& attr = Checked::attribute(v.type(), name);
              if (attr.kind() != Quor::AttrKind::callable) return v.get(name);
              // A callable comes back bound to this value, holding it alive.
              return py::cpp_function(
                  [self, name](const py::kwargs& kwargs) {
-                   return self.cast<PyValue&>().call(name, kwargs);
+                   return initialized<PyValue>(self).call(name, kwargs);
                  },
                  py::name(name.c_str()));
            })
-      .def("__setattr__", &PyValue::set)
+      .def("__setattr__",
+           on(+[](PyValue& v, const std::string& name, const py::handle& value) {
+             v.set(name, value);
+           }))
       .def("__dir__",
            [](const py::object& self) {
              py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
-             for (const Quor::AttributeInfo& attr :
-                  self.cast<const PyValue&>().type().attributes()) {
+             for (const Quor::AttributeInfo& attr : initialized<PyValue>(self).type().attributes()) {
                names.append(attr.name());
              }
              return names;
            })
-      .def("__str__", &PyValue::text)
-      .def("__repr__", &PyValue::text)
-      .def("__bool__", &PyValue::truth)
+      .def("__str__", on(+[](const PyValue& v) { return v.text(); }))
+      .def("__repr__", on(+[](const PyValue& v) { return v.text(); }))
+      .def("__bool__", on(+[](const PyValue& v) { return v.truth(); }))
       .def("__eq__",
-           [](const PyValue& a, const py::object& b) {
-             return py::isinstance<PyValue>(b) && a.equal(b.cast<const PyValue&>());
+           [](const py::object& self, const py::object& other) {
+             const PyValue& a = initialized<PyValue>(self);
+             return py::isinstance<PyValue>(other) && a.equal(initialized<PyValue>(other));
            })
-      .def("__hash__", &PyValue::hash)
-      .def("__copy__", [](const PyValue& v) { return PyValue(v); });
+      .def("__hash__", on(+[](const PyValue& v) { return v.hash(); }))
+      .def("__copy__", on(+[](const PyValue& v) { return PyValue(v); }));
 }
 
 }  // namespace Corvane::Python

@@ -1,10 +1,14 @@
 """Bad input never stops the interpreter: the command-line tool's table of bad input
 (tools/cli/testdata/bad-input.txt) fed through the bindings in this process, each case giving
-UnknownNameError (a KeyError) for an unknown name and ValueError otherwise, with the tool's
-message (its hints pointing at the module's functions instead of the tool's commands)."""
+UnknownNameError (a KeyError) for an unknown name, ValueError for a bad value and TypeError or
+AttributeError for a misuse, with the library's message (its hints pointing at the module's
+functions instead of the tool's commands); and the input that once stopped it, each in a child
+process."""
 
 import os
 import re
+import subprocess
+import sys
 
 import pytest
 
@@ -20,16 +24,32 @@ NOT_IN_PYTHON = {
     "ffc.noApp", "ffc.appMalformed",
 }
 
-# Cases whose value Python holds as an int, so the message shows the int, not the typed text.
+# Cases whose value Python holds as an int, so the message shows the int, not the typed text,
+# and the library takes the whole number where the tool's parser has a bound of its own.
 PYTHON_MESSAGES = {
     "image.wordTooLong": "bad image word 4886718345: expected 0 to 0xffffffff, word 0 first",
-    "ffc.appTooLarge": "application 256 is too large (at most 255)",
-    "value.entityText": "Corvane::QosCodefConfigRequest is an entity type: it has no text form, "
-                        "and entities are not offered in Python yet",
+    "value.negative": "bad value -1 for remarkProfile: expected a non-negative int",
+    "variant.tooLarge": "EgressEditingTable on BCM88690_B0 has no variant 256 (its variant: 0)",
+    "instance.tooLarge": "instance 65536 is out of range: EgressEditingTable on BCM88690_B0 "
+                         "variant 0 has 2 instances (0-1)",
+    "ffc.appTooLarge": "application 256 has no FFC decision table (applications 0, 1 and 2 have "
+                       "one)",
 }
 
-# Writing an attribute that cannot be written is Python's AttributeError.
-PYTHON_TYPES = {"value.setFixed": AttributeError, "value.setConstant": AttributeError}
+# Cases where the module gives the checked layer's message and the tool's table holds another
+# wording.
+LAYER_MESSAGES = {
+    "field.notOnChip": "field typeFwdRemarkOrKeep is not in EtppCMapFwdQosDpToTypeFwd on "
+                       "BCM88870_A0 variant 0: chip set B lacks it (it is on chip set A)",
+    "field.notOnChipSet": "field tcPgMap is not in SchPortHrToTcg on BCM88870_A0 variant 0: "
+                          "chip set B lacks it (it is on chip set A)",
+    "value.entityText": "Corvane::QosCodefConfigRequest is an entity type: it has no text form",
+}
+
+# Writing an attribute that cannot be written is Python's AttributeError; asking a value of an
+# entity type, which has none, a TypeError.
+PYTHON_TYPES = {"value.setFixed": AttributeError, "value.setConstant": AttributeError,
+                "value.entityText": TypeError}
 
 HINTS = [
     ("'corvane-qos tables' lists them", "corvane.tables() lists them"),
@@ -108,6 +128,8 @@ def run(args):
 def expected_message(case, args, message):
     if case in PYTHON_MESSAGES:
         return PYTHON_MESSAGES[case]
+    if case in LAYER_MESSAGES:
+        return LAYER_MESSAGES[case]
     message = message.removeprefix("--chip: ")
     for cli, python in HINTS:
         message = message.replace(cli, python)
@@ -161,6 +183,64 @@ def test_attribute_protocol():
         corvane.Entry("EgressEditingTable", 10.0)
     with pytest.raises(ValueError, match="is 2 words"):
         e.words = [1]
-    with pytest.raises(ValueError, match="bad entry '-1'"):
+    with pytest.raises(ValueError, match="bad entry -1: expected a non-negative int"):
         e.address(entry=-1)
+    with pytest.raises(ValueError, match=r"^value 0x10000000000000000 does not fit field remarkP"):
+        e.remarkProfile = 2**64
+    with pytest.raises(ValueError, match=r"^instance 18446744073709551616 is too large \(at most "
+                                         r"18446744073709551615\)$"):
+        e.address(instance=2**64)
     assert e.words == [0, 0]  # every refusal left the image alone
+
+
+# Input that once stopped the interpreter (a fatal assertion's abort, or a crash on an object made
+# by __new__ without __init__), each with the exception and the start of the message it raises
+# now. Each runs in a child process, so that a crash fails its case instead of ending the run.
+FFC = 'corvane.value("Corvane::FfcInstructions")'
+FFC_OF_REVISION = FFC[:-1] + ', str(' + FFC + ').replace("fapRevision=0", "fapRevision={}"))'
+HW_VALUE = 'corvane.call("Corvane::QosTypeFwdPlus1HwValue", "getQosTypeFwdPlus1HwValue", '
+NOT_INITIALIZED = "was made by __new__ without __init__ and holds no object"
+SURVIVED = [
+    ("default FfcInstructions", FFC + ".handleInitialized()",
+     ValueError, "handleInitialized: the ingress context action memories have no layout for "
+                 "fapRevision 0 and qosAppType 0"),
+    ("FfcInstructions of revision 13", FFC_OF_REVISION.format(13) + ".handleInitialized()",
+     ValueError, "handleInitialized: the ingress context action memories have no layout for "
+                 "fapRevision 13 "),
+    ("FfcInstructions of revision 255", FFC_OF_REVISION.format(255) + ".handleInitialized()",
+     ValueError, "handleInitialized: the ingress context action memories have no layout for "
+                 "fapRevision 255 "),
+    ("fwd plus1 Count member",
+     HW_VALUE + 'fapRev=10, qosTypeFwdPlus1="qosTypeFwdPlus1Count")',
+     ValueError, "getQosTypeFwdPlus1HwValue: qosTypeFwdPlus1: qosTypeFwdPlus1Count has no "),
+    ("fwd plus1 unsupported chip",
+     HW_VALUE + 'fapRev=37, qosTypeFwdPlus1="qosTypeFwdPlus1TypeMpls")',
+     ValueError, "getQosTypeFwdPlus1HwValue: fapRev: chip type 37 "),
+    ("Entry without __init__", "corvane.Entry.__new__(corvane.Entry).words",
+     TypeError, "this corvane.Entry " + NOT_INITIALIZED),
+    ("Entry without __init__, by its base's __new__",
+     "corvane.Entry.__mro__[1].__new__(corvane.Entry).remarkProfile = 1",
+     TypeError, "this corvane.Entry " + NOT_INITIALIZED),
+    ("Entry compared with one without __init__",
+     'corvane.Entry("EgressEditingTable", 10) == corvane.Entry.__new__(corvane.Entry)',
+     TypeError, "this corvane.Entry " + NOT_INITIALIZED),
+    ("Value without __init__", "str(corvane.Value.__new__(corvane.Value))",
+     TypeError, "this corvane.Value " + NOT_INITIALIZED),
+    ("Value without __init__, its attribute", "corvane.Value.__new__(corvane.Value).pcp",
+     TypeError, "this corvane.Value " + NOT_INITIALIZED),
+]
+
+
+@pytest.mark.parametrize("code,expected,message", [c[1:] for c in SURVIVED],
+                         ids=[c[0] for c in SURVIVED])
+def test_interpreter_survives(code, expected, message):
+    child = ("import corvane\n"
+             "try:\n"
+             f"    {code}\n"
+             "    print('no exception')\n"
+             "except Exception as e:\n"
+             "    print(type(e).__name__, e, sep=': ')\n")
+    result = subprocess.run([sys.executable, "-c", child], capture_output=True, text=True,
+                            timeout=60)
+    assert result.returncode == 0, f"the interpreter stopped ({result.returncode}): {result.stderr}"
+    assert result.stdout.startswith(f"{expected.__name__}: {message}"), result.stdout

@@ -24,4 +24,4 @@ def test_readme_example():
     where = e.address(instance=1, entry=7)
     assert lines[0] == str([hex(w) for w in e.words]) + " " + bytes(e).hex()
     assert lines[2] == f"{hex(where.address)} {where.aux} {where.block}"
-    assert lines[3] == str(corvane.egress_remarking(10)["registers"][0]["words"])
+    assert lines[3] == str(corvane.egress_remarking(10)["registers"][0]["image"])

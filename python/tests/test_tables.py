@@ -112,3 +112,18 @@ def test_chips():
                      for c in cli_json("chips")["chips"]]
     assert len(chips) == 15 and chips[0] == ("BCM88690_B0", 10, "A", 3)
     assert corvane.chip(26) == corvane.chip("bcm88870_a0") == "BCM88870_A0"
+
+
+def test_register_identifier():
+    """A register also takes its extra identifier as instance (instance == instances): on a chip
+    with several instances it has the register's address but no aux and block of its own."""
+    e = corvane.Entry("SchHrForceFc", "BCM88690_B0")
+    assert e.instances == 2
+    every = [e.address(instance=i) for i in range(e.instances)]
+    identifier = e.address(instance=e.instances)
+    assert identifier == (every[0].address, None, None)
+    assert all(a.aux is not None and a.block is not None for a in every)
+    with pytest.raises(ValueError, match=r"^instance 3 is out of range: .* \(0-2\)$"):
+        e.address(instance=3)
+    with pytest.raises(ValueError, match="instance 2 is out of range"):
+        corvane.Entry("EgressEditingTable", "BCM88690_B0").address(instance=2)

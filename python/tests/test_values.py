@@ -14,7 +14,7 @@ def test_every_value_type_round_trips_its_default():
     assert {"enumeration", "value", "entity", "driver"} <= kinds
     for t in corvane.types():
         if t.kind == "entity":
-            with pytest.raises(ValueError, match="is an entity"):
+            with pytest.raises(TypeError, match="is an entity type: it has no value of its own"):
                 corvane.value(t.name)
             continue
         v = corvane.value(t.name)
