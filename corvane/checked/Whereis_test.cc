@@ -1,0 +1,61 @@
+// whereis finds every place of the catalogue: each class, chip, variant and instance at its first
+// and last entry (a register's first and last array element), with aux and block, answers with
+// that very place among its locations; and a diff of a layout with itself is empty.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "corvane/checked/Diff.h"
+#include "corvane/checked/Whereis.h"
+
+namespace Corvane::Checked {
+namespace {
+
+TEST(WhereisTest, EveryInstanceAtItsFirstAndLastEntryIsFound) {
+  unsigned checked = 0;
+  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
+    for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
+      const U32 variants = t.variants(chip);
+      for (U32 v = 0; v < 32; ++v) {
+        if (((variants >> v) & 1u) == 0) continue;
+        const Entry entry(t.name(), chip, v);
+        const U32 lastEntry = t.isTable() ? entry.shape().entries - 1 : 0;
+        const U32 lastElement = t.isTable() ? 0 : entry.shape().arrayElements - 1;
+        for (const auto& [e, a] : {std::pair<U32, U32>{0, 0}, {lastEntry, lastElement}}) {
+          for (const Address& address : entry.addresses(e, a)) {
+            const std::vector<Location> found =
+                whereis(address.address, address.aux, address.block, chip);
+            const bool hit = std::any_of(found.begin(), found.end(), [&](const Location& l) {
+              return l.table == &t && l.chip == chip && l.variant == v &&
+                     l.place.instance == address.place.instance && l.place.entry == e &&
+                     l.place.arrayIndex == a;
+            });
+            EXPECT_TRUE(hit) << t.name() << " on " << chip << " variant " << v << " instance "
+                             << address.place.instance << " entry " << e << " element " << a;
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000u);
+}
+
+TEST(WhereisTest, AnAddressOutsideEveryRangeOrWithAnotherBlockFindsNothing) {
+  const Entry entry("EtppcFwdPlus1RemarkingTable", Hardware::BCM88870_A0);
+  const Address a = entry.address(entry.place(2, 17, 0));
+  EXPECT_EQ(whereis(a.address, a.aux, a.block, Hardware::BCM88870_A0).size(), 1u);
+  EXPECT_TRUE(whereis(a.address, a.aux, *a.block + 1, Hardware::BCM88870_A0).empty());
+  EXPECT_TRUE(whereis(0, {}, {}, {}).empty());
+  EXPECT_TRUE(whereis(0xffffffffu, {}, {}, {}).empty());
+}
+
+TEST(DiffTest, ALayoutAgainstItselfDiffersInNothingAndATableAgainstAnotherIsRefused) {
+  const Entry a("EtppcFwdPlus1RemarkingTable", Hardware::BCM88870_A0);
+  EXPECT_FALSE(diff(a, a).differs());
+  EXPECT_THROW(diff(a, Entry("EgressEditingTable", Hardware::BCM88870_A0)), BadInput);
+}
+
+}  // namespace
+}  // namespace Corvane::Checked
