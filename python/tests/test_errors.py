@@ -21,7 +21,11 @@ NOT_IN_PYTHON = {
     "variant.malformed", "entry.malformed", "value.malformedHex", "image.notHex",
     "field.twice", "field.noValue", "field.emptyValue", "egress.noChip", "value.noType",
     "value.listAndType", "value.setNoValue", "propagation.noChip", "propagation.badVariant",
-    "ffc.noApp", "ffc.appMalformed",
+    "ffc.noApp", "ffc.appMalformed", "value.argWithoutCall",
+    # The tool's whereis and diff commands and their argument shapes.
+    "whereis.nothing", "whereis.nothingWide", "whereis.noAddress", "whereis.badAddress",
+    "whereis.badWord", "whereis.fromNoChip", "diff.otherVariant", "diff.variantTwice",
+    "diff.unknownTable",
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text,
@@ -47,9 +51,11 @@ LAYER_MESSAGES = {
 }
 
 # Writing an attribute that cannot be written is Python's AttributeError; asking a value of an
-# entity type, which has none, a TypeError.
+# entity type, which has none, or calling with an unknown argument or what is not callable, a
+# TypeError.
 PYTHON_TYPES = {"value.setFixed": AttributeError, "value.setConstant": AttributeError,
-                "value.entityText": TypeError}
+                "value.entityText": TypeError, "value.callUnknownArg": TypeError,
+                "value.callValueAttr": TypeError}
 
 HINTS = [
     ("'corvane-qos tables' lists them", "corvane.tables() lists them"),
@@ -83,9 +89,13 @@ def run(args):
     """The bindings' call for one command line of the tool; returns the value text as Python
     spells it, for messages that quote it."""
     command, rest = args[0], args[1:]
-    options, positional, i = {}, [], 0
+    options, positional, arguments, i = {}, [], {}, 0
     while i < len(rest):
-        if rest[i].startswith("--"):
+        if rest[i] == "--arg":
+            name, text = rest[i + 1].split("=", 1)
+            arguments[name] = text
+            i += 2
+        elif rest[i].startswith("--"):
             options[rest[i]] = rest[i + 1]
             i += 2
         else:
@@ -121,6 +131,8 @@ def run(args):
         if "--set" in options:
             name, text = options["--set"].split("=", 1)
             setattr(v, name, text)
+        if "--call" in options:
+            v.call(options["--call"], **arguments)
     else:
         raise AssertionError(f"no Python form for {command}")
 

@@ -123,7 +123,7 @@ def test_register_identifier():
     identifier = e.address(instance=e.instances)
     assert identifier == (every[0].address, None, None)
     assert all(a.aux is not None and a.block is not None for a in every)
-    with pytest.raises(ValueError, match=r"^instance 3 is out of range: .* \(0-2\)$"):
+    with pytest.raises(ValueError, match=r"^instance 3 is out of range: .* \(identifiers 0-2\)$"):
         e.address(instance=3)
     with pytest.raises(ValueError, match="instance 2 is out of range"):
         corvane.Entry("EgressEditingTable", "BCM88690_B0").address(instance=2)
