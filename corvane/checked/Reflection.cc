@@ -78,6 +78,23 @@ std::optional<std::string> call(const Quor::TypeInfo& type, Quor::Value* self,
                                 std::string_view attributeName,
                                 std::span<const Quor::Argument> arguments) {
   const Quor::AttributeInfo& attr = attribute(type, attributeName);
+  // An argument the callable does not take, named here so that its echo is cut and escaped
+  // (the registry quotes it whole).
+  if (attr.kind() == Quor::AttrKind::callable) {
+    for (const Quor::Argument& given : arguments) {
+      std::string names;
+      bool known = false;
+      for (const Quor::ArgumentInfo& a : attr.arguments()) {
+        known = known || a.name == given.name;
+        names += (names.empty() ? "" : ", ") + a.name;
+      }
+      if (!known) {
+        throw BadUse(attr.name() + ": '" + attr.name() + "' of '" + type.name() +
+                     "' has no argument named '" + Quor::echoText(given.name) +
+                     "' (its arguments: " + (names.empty() ? "none" : names) + ")");
+      }
+    }
+  }
   return translated(attr.name(), [&] {
     if (attr.isStatic() || self == nullptr) return type.callChecked(attributeName, arguments);
     return type.callChecked(*self, attributeName, arguments);
