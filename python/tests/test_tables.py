@@ -79,7 +79,7 @@ def test_table_against_library(table, chip, variant):
         args += ["--array-index", str(where["array_index"])]
     encoded = cli_json("encode", table, "--chip", chip, "--variant", str(variant), *args,
                        *[f"{n}={v:#x}" for n, v in values.items()])
-    assert e.words == [int(w, 16) for w in encoded["image"]]
+    assert e.words == tuple(int(w, 16) for w in encoded["image"])
     assert bytes(e) == b"".join(w.to_bytes(4, "little") for w in e.words)
     assert len(e.to_bytes()) == 4 * e.width
     address = e.address(**where)
@@ -100,7 +100,7 @@ def test_wide_field_and_image_round_trip():
     e.cfgMapFwdLayerTypeVector = 0x8000_00000000_00000005
     e.layerType = 7  # shares the vector's lowest bits
     assert e.cfgMapFwdLayerTypeVector == 0x8000_00000000_00000007
-    assert e.words == [0x7, 0x0, 0x8000]
+    assert e.words == (0x7, 0x0, 0x8000)
     e.words = [0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF]
     assert e.cfgMapFwdLayerTypeVector == 2**96 - 1
     assert "remarkProfile" in dir(corvane.Entry("EgressEditingTable", 10))
@@ -123,7 +123,7 @@ def test_register_identifier():
     identifier = e.address(instance=e.instances)
     assert identifier == (every[0].address, None, None)
     assert all(a.aux is not None and a.block is not None for a in every)
-    with pytest.raises(ValueError, match=r"^instance 3 is out of range: .* \(0-2\)$"):
+    with pytest.raises(ValueError, match=r"^instance 3 is out of range: .* \(identifiers 0-2\)$"):
         e.address(instance=3)
     with pytest.raises(ValueError, match="instance 2 is out of range"):
         corvane.Entry("EgressEditingTable", "BCM88690_B0").address(instance=2)
