@@ -96,12 +96,8 @@ std::string toJson(const Entry& from, const Entry& to, const TableDiff& diff) {
                      {"from", address ? Json(hex(c.from)) : Json(c.from)},
                      {"to", address ? Json(hex(c.to)) : Json(c.to)}});
   }
-  return Json{{"table", from.table().name()},
-              {"from", sideJson(from)},
-              {"to", sideJson(to)},
-              {"differs", diff.differs()},
-              {"fields", fields},
-              {"shape", shape}}
+  return Json{{"table", from.table().name()}, {"from", sideJson(from)}, {"to", sideJson(to)},
+              {"differs", diff.differs()},    {"fields", fields},       {"shape", shape}}
       .dump(2);
 }
 

@@ -109,8 +109,8 @@ std::vector<U8> intBytes(const py::handle& number) {
 
 Checked::FieldValue fieldValueArgument(const py::handle& value, const Checked::Field& field) {
   if (!isInt(value)) {
-    throw py::type_error("the value of field " + std::string(field.info.name) +
-                         " is an int, not " + typeName(value));
+    throw py::type_error("the value of field " + std::string(field.info.name) + " is an int, not " +
+                         typeName(value));
   }
   if (const std::optional<U64> n = asU64(value)) {
     const Checked::FieldValue v = Checked::fieldValue(*n);

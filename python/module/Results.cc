@@ -2,6 +2,8 @@
 // JSON form of the result (Checked::toJson, what `corvane-qos ... --json` prints) read by Python's
 // json module, so the dict is the tool's object key for key.
 
+#include "corvane/checked/Results.h"
+
 #include <pybind11/pybind11.h>
 
 #include <optional>
@@ -10,7 +12,6 @@
 
 #include "Common.h"
 #include "corvane/checked/Diff.h"
-#include "corvane/checked/Results.h"
 #include "corvane/checked/Whereis.h"
 
 namespace Corvane::Python {
@@ -22,8 +23,8 @@ py::object fromJson(const std::string& text) {
 
 py::object egressRemarking(const py::handle& chip, const py::handle& namedFwdPlus1Rewrite) {
   const Hardware::ChipType c = chipArgument(chip);
-  return fromJson(Checked::toJson(Checked::egressRemarking(
-      c, boolArgument(namedFwdPlus1Rewrite, "named_fwd_plus1_rewrite"))));
+  return fromJson(Checked::toJson(
+      Checked::egressRemarking(c, boolArgument(namedFwdPlus1Rewrite, "named_fwd_plus1_rewrite"))));
 }
 
 py::object ffc(const py::handle& chip, const py::handle& application, const py::handle& dei) {
@@ -54,8 +55,8 @@ py::list whereis(const py::handle& address, const py::handle& aux, const py::han
   for (const Checked::Location& l : Checked::whereis(a, x, b, c)) {
     places.append(placeType(std::string(l.table->name()),
                             std::string(Hardware::chipTypeName(l.chip)), unsigned{l.variant},
-                            unsigned{l.place.instance}, l.place.entry,
-                            unsigned{l.place.arrayIndex}, l.address, l.aux, l.block));
+                            unsigned{l.place.instance}, l.place.entry, unsigned{l.place.arrayIndex},
+                            l.address, l.aux, l.block));
   }
   return places;
 }

@@ -151,9 +151,7 @@ void setWords(E& e, const py::handle& words) {
   e.setWords(image);
 }
 
-py::tuple wordsOf(const E& e) {
-  return typesModule().attr("Words")(py::cast(e.words()));
-}
+py::tuple wordsOf(const E& e) { return typesModule().attr("Words")(py::cast(e.words())); }
 
 py::bytes bytesOf(const E& e) {
   const std::vector<U8> bytes = e.bytes();
@@ -201,8 +199,8 @@ py::list layout(const E& e) {
   const py::object fieldType = typesModule().attr("Field");
   py::list out;
   for (const Checked::Field& f : e.fields()) {
-    out.append(fieldType(std::string(f.info.name), std::string(f.info.hwName), f.info.id,
-                         f.offset, f.width));
+    out.append(fieldType(std::string(f.info.name), std::string(f.info.hwName), f.info.id, f.offset,
+                         f.width));
   }
   return out;
 }
@@ -217,9 +215,9 @@ py::object addressObject(const Checked::Address& a) {
 
 py::object address(const E& e, const py::handle& instance, const py::handle& entry,
                    const py::handle& arrayIndex) {
-  return addressObject(e.address(e.place(unsignedArgument(instance, "instance"),
-                                         unsignedArgument(entry, "entry"),
-                                         unsignedArgument(arrayIndex, "array index"))));
+  return addressObject(
+      e.address(e.place(unsignedArgument(instance, "instance"), unsignedArgument(entry, "entry"),
+                        unsignedArgument(arrayIndex, "array index"))));
 }
 
 py::list addresses(const E& e, const py::handle& entry, const py::handle& arrayIndex) {
@@ -283,14 +281,16 @@ std::string html(const E& e) {
     out += "<td><code>" + (row.firstOfWord ? Checked::wordHex(words[row.word]) : std::string()) +
            "</code></td></tr>\n";
   }
-  out += "</table>\n<table><tr><th>key</th><th>field</th><th>hardware name</th><th>bits</th>"
-         "<th>value</th></tr>\n";
+  out +=
+      "</table>\n<table><tr><th>key</th><th>field</th><th>hardware name</th><th>bits</th>"
+      "<th>value</th></tr>\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Checked::Field& f = fields[i];
-    out += "<tr><td><code>" + htmlEscaped(std::string(1, Checked::fieldKey(i))) + "</code></td><td>" +
-           htmlEscaped(f.info.name) + "</td><td>" + htmlEscaped(f.info.hwName) + "</td><td>" +
-           std::to_string(f.offset + f.width - 1) + ".." + std::to_string(f.offset) +
-           "</td><td><code>" + Checked::hex(e.get(f)) + "</code></td></tr>\n";
+    out += "<tr><td><code>" + htmlEscaped(std::string(1, Checked::fieldKey(i))) +
+           "</code></td><td>" + htmlEscaped(f.info.name) + "</td><td>" +
+           htmlEscaped(f.info.hwName) + "</td><td>" + std::to_string(f.offset + f.width - 1) +
+           ".." + std::to_string(f.offset) + "</td><td><code>" + Checked::hex(e.get(f)) +
+           "</code></td></tr>\n";
   }
   return out + "</table></div>";
 }
@@ -308,7 +308,8 @@ E open(const py::handle& table, const py::handle& chip, const py::handle& varian
 // it is the type's own slot rather than a bound __setattr__: the class's own attributes (words,
 // the methods) first, then the fields.
 int setAttribute(PyObject* self, PyObject* name, PyObject* value) {
-  if (value == nullptr || !PyUnicode_Check(name) || _PyType_Lookup(Py_TYPE(self), name) != nullptr) {
+  if (value == nullptr || !PyUnicode_Check(name) ||
+      _PyType_Lookup(Py_TYPE(self), name) != nullptr) {
     return PyObject_GenericSetAttr(self, name, value);
   }
   try {
@@ -408,36 +409,33 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
           "from_int(table, chip, number, variant=0)\n--\n\n"
           "An entry holding an image given as one int (bit i of the image is bit i of the\n"
           "number): what int(entry) gives. A number wider than the image is a ValueError.")
-      .def_property_readonly(
-          "table", on(+[](const E& e) { return std::string(e.table().name()); }),
-          "The table's class name.")
+      .def_property_readonly("table", on(+[](const E& e) { return std::string(e.table().name()); }),
+                             "The table's class name.")
       .def_property_readonly(
           "chip", on(+[](const E& e) { return std::string(Hardware::chipTypeName(e.chip())); }),
           "The chip's name.")
-      .def_property_readonly(
-          "variant", on(+[](const E& e) { return unsigned{e.variant()}; }), "The variant.")
-      .def_property_readonly(
-          "is_table", on(+[](const E& e) { return e.table().isTable(); }),
-          "True for a memory table, False for a register.")
-      .def_property_readonly(
-          "entries", on(+[](const E& e) { return e.shape().entries; }),
-          "The table's entry count on this chip and variant (0 for a register).")
-      .def_property_readonly(
-          "width", on(+[](const E& e) { return unsigned{e.shape().width}; }),
-          "The entry width in 32-bit words.")
-      .def_property_readonly(
-          "instances", on(+[](const E& e) { return unsigned{e.shape().instanceCount}; }),
-          "The number of instances on this chip and variant.")
-      .def_property_readonly(
-          "array_elements", on(+[](const E& e) { return e.shape().arrayElements; }),
-          "The number of array elements (1 unless the register is arrayed).")
-      .def_property("words", on(&wordsOf),
-                    [](const py::object& self, const py::handle& words) {
-                      setWords(initialized<E>(self), words);
-                    },
-                    "The image as a tuple of width 32-bit words, word 0 holding bits 0..31, shown "
-                    "in hexadecimal. Assign an iterable of int to write it; another length is a "
-                    "ValueError.")
+      .def_property_readonly("variant", on(+[](const E& e) { return unsigned{e.variant()}; }),
+                             "The variant.")
+      .def_property_readonly("is_table", on(+[](const E& e) { return e.table().isTable(); }),
+                             "True for a memory table, False for a register.")
+      .def_property_readonly("entries", on(+[](const E& e) { return e.shape().entries; }),
+                             "The table's entry count on this chip and variant (0 for a register).")
+      .def_property_readonly("width", on(+[](const E& e) { return unsigned{e.shape().width}; }),
+                             "The entry width in 32-bit words.")
+      .def_property_readonly("instances",
+                             on(+[](const E& e) { return unsigned{e.shape().instanceCount}; }),
+                             "The number of instances on this chip and variant.")
+      .def_property_readonly("array_elements",
+                             on(+[](const E& e) { return e.shape().arrayElements; }),
+                             "The number of array elements (1 unless the register is arrayed).")
+      .def_property(
+          "words", on(&wordsOf),
+          [](const py::object& self, const py::handle& words) {
+            setWords(initialized<E>(self), words);
+          },
+          "The image as a tuple of width 32-bit words, word 0 holding bits 0..31, shown "
+          "in hexadecimal. Assign an iterable of int to write it; another length is a "
+          "ValueError.")
       .def("to_bytes", on(&bytesOf),
            "to_bytes(self)\n--\n\nThe image as bytes: bit i is bit i % 8 of byte i // 8.")
       .def("__bytes__", on(&bytesOf))
@@ -449,8 +447,9 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
       .def("layout", on(&layout),
            "layout(self)\n--\n\nThe fields of the chip and variant as Field(name, hw_name, id, "
            "offset, width), in bit order.")
-      .def("set",
-           on(+[](E& e, const py::handle& field, const py::handle& value) { set(e, field, value); }),
+      .def("set", on(+[](E& e, const py::handle& field, const py::handle& value) {
+             set(e, field, value);
+           }),
            py::arg("field"), py::arg("value"),
            "set(self, field, value)\n--\n\nWrites a field by accessor or hardware name; "
            "ValueError when the value is negative or wider than the field.")
@@ -466,11 +465,13 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
            "The Address(address, aux, block) of an entry and array element in every instance, "
            "instance 0 first.")
       .def("__getitem__", on(&get))
-      .def("__setitem__",
-           on(+[](E& e, const py::handle& field, const py::handle& value) { set(e, field, value); }))
-      .def("__delitem__", [](const py::object&, const py::handle&) {
-        throw py::type_error("'Entry' object doesn't support item deletion");
-      })
+      .def("__setitem__", on(+[](E& e, const py::handle& field, const py::handle& value) {
+             set(e, field, value);
+           }))
+      .def("__delitem__",
+           [](const py::object&, const py::handle&) {
+             throw py::type_error("'Entry' object doesn't support item deletion");
+           })
       .def("__getattr__",
            on(+[](const E& e, const py::handle& name) -> py::object { return get(e, name); }))
       .def("__len__", on(+[](const E& e) { return e.fields().size(); }))
@@ -495,7 +496,8 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
       .def("__eq__",
            [](const py::object& self, const py::object& other) -> py::object {
              const E& a = initialized<E>(self);
-             if (!py::isinstance<E>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             if (!py::isinstance<E>(other))
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
              const E& b = initialized<E>(other);
              return py::bool_(&a.table() == &b.table() && a.chip() == b.chip() &&
                               a.variant() == b.variant() && a.words() == b.words());

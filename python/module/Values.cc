@@ -117,14 +117,13 @@ std::string textOf(std::string_view valueType, const py::handle& object, std::st
         return initialized<PyValue>(object).text();
       }
       const py::object intEnum = py::module_::import("enum").attr("IntEnum");
-      const bool otherMember =
-          py::isinstance(object, intEnum) && !py::isinstance(object, cls);
+      const bool otherMember = py::isinstance(object, intEnum) && !py::isinstance(object, cls);
       if (isInt(object) && !otherMember) {
         return Checked::memberText(t, unsignedArgument(object, name));
       }
-      throw py::type_error(name + " is a " + nameOfEnum(cls) + " member (or its name or int), not " +
-                           (otherMember ? nameOfEnum(py::type::of(object)) + " member"
-                                        : typeName(object)));
+      throw py::type_error(
+          name + " is a " + nameOfEnum(cls) + " member (or its name or int), not " +
+          (otherMember ? nameOfEnum(py::type::of(object)) + " member" : typeName(object)));
     }
     case Checked::Form::value:
       break;
@@ -173,7 +172,7 @@ void set(PyValue& v, const std::string& name, const py::handle& object) {
 }
 
 py::object callOn(const Quor::TypeInfo& type, Quor::Value* self, const std::string& name,
-                   const py::kwargs& kwargs) {
+                  const py::kwargs& kwargs) {
   const Quor::AttributeInfo& attr = Checked::attribute(type, name);
   std::vector<std::string> names, texts;
   for (const auto& [key, value] : kwargs) {
@@ -288,8 +287,8 @@ void addEnumerations(py::module_& m) {
         members.append(py::make_tuple(std::string(member.name), unsigned{member.value}));
       }
       const std::string name = enumName(type.name());
-      py::object cls = intEnum(name, members, py::arg("module") = "corvane",
-                               py::arg("qualname") = name);
+      py::object cls =
+          intEnum(name, members, py::arg("module") = "corvane", py::arg("qualname") = name);
       cls.attr("__doc__") = "The enumeration " + type.name() + " of module " + module->name() +
                             ", built from the reflection.";
       enumClasses()[py::str(type.name())] = cls;
@@ -307,10 +306,9 @@ void addValues(py::module_& m) {
       [](const py::handle& name) {
         const Quor::TypeInfo& type = Checked::type(textArgument(name, "a type"));
         if (type.kind() != Quor::TypeKind::enumeration) {
-          throw py::type_error(type.name() +
-                               (type.kind() == Quor::TypeKind::entity ? " is an " : " is a ") +
-                               std::string(Quor::kindName(type.kind())) +
-                               " type, not an enumeration");
+          throw py::type_error(
+              type.name() + (type.kind() == Quor::TypeKind::entity ? " is an " : " is a ") +
+              std::string(Quor::kindName(type.kind())) + " type, not an enumeration");
         }
         return enumClass(type);
       },
@@ -342,7 +340,8 @@ void addValues(py::module_& m) {
       "not support, a ...Count member) are a ValueError; missing or unknown arguments a "
       "TypeError.");
 
-  py::class_<PyValue> value(m, "Value", R"doc(A value of a type of the reflection (made by corvane.value()).
+  py::class_<PyValue> value(m, "Value",
+                            R"doc(A value of a type of the reflection (made by corvane.value()).
 
     key = corvane.value("Corvane::PcpDeiMap", "Corvane::PcpDeiMap(pcp=3, dei=1)")
     key.dei = 0        # attributes by name, typed: bool, int, str, enum member or Value
@@ -353,18 +352,18 @@ void addValues(py::module_& m) {
   value
       .def(py::init(&makeValue), py::arg("type"), py::arg("text") = py::none(),
            "__init__(self, type, text=None)\n--\n\nThe same as corvane.value(type, text).")
-      .def_property_readonly(
-          "type", on(+[](const PyValue& v) { return v.type().name(); }),
-          "The type's qualified name.")
+      .def_property_readonly("type", on(+[](const PyValue& v) { return v.type().name(); }),
+                             "The type's qualified name.")
       .def("attributes", on(&attributes),
            "attributes(self)\n--\n\nThe stored attributes by name, in declaration order, typed.")
-      .def("call",
-           [](const py::object& self, const py::handle& name, const py::kwargs& kwargs) {
-             PyValue& v = initialized<PyValue>(self);
-             return callOn(v.type(), &v.value(), textArgument(name, "a callable's name"), kwargs);
-           },
-           py::arg("name"),
-           "call(self, name, **arguments)\n--\n\nCalls a callable of the type on this value.")
+      .def(
+          "call",
+          [](const py::object& self, const py::handle& name, const py::kwargs& kwargs) {
+            PyValue& v = initialized<PyValue>(self);
+            return callOn(v.type(), &v.value(), textArgument(name, "a callable's name"), kwargs);
+          },
+          py::arg("name"),
+          "call(self, name, **arguments)\n--\n\nCalls a callable of the type on this value.")
       .def("__getattr__",
            [](const py::object& self, const std::string& name) -> py::object {
              const PyValue& v = initialized<PyValue>(self);
@@ -381,14 +380,15 @@ void addValues(py::module_& m) {
       .def("__setattr__", on(+[](PyValue& v, const std::string& name, const py::handle& object) {
              set(v, name, object);
            }))
-      .def("__dir__",
-           [](const py::object& self) {
-             py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
-             for (const Quor::AttributeInfo& attr : initialized<PyValue>(self).type().attributes()) {
-               names.append(attr.name());
-             }
-             return names;
-           })
+      .def(
+          "__dir__",
+          [](const py::object& self) {
+            py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
+            for (const Quor::AttributeInfo& attr : initialized<PyValue>(self).type().attributes()) {
+              names.append(attr.name());
+            }
+            return names;
+          })
       .def("__str__", on(+[](const PyValue& v) { return v.text(); }))
       .def("__repr__", on(&repr))
       .def("_repr_html_", on(&html))
