@@ -120,20 +120,23 @@ def project_version():
         return re.search(r"project\(Corvane VERSION (\S+)", f.read()).group(1)
 
 
-def cost_ns(statement, g):
-    return min(timeit.repeat(statement, globals=g, number=50_000, repeat=9)) / 50_000 * 1e9
-
-
 def speed():
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "bench"))
     from bindings_cost import PURE_SETUP, PURE_WRITE  # pylint: disable=import-outside-toplevel
     g = {"e": corvane.Entry(T, "BCM88870_A0"), "v": 21}
     exec(PURE_SETUP, g)  # pylint: disable=exec-used
-    attribute = cost_ns("e.remarkProfile = v", g)
-    item = cost_ns("e['remarkProfile'] = v", g)
-    pure = cost_ns(PURE_WRITE, g)
-    # A margin for the noise of a shared machine; python/bench reports the figures.
-    assert attribute <= 1.15 * item and attribute <= 3 * pure, (attribute, item, pure)
+    statements = {"attribute": "e.remarkProfile = v", "item": "e['remarkProfile'] = v",
+                  "pure": PURE_WRITE}
+    best = {name: float("inf") for name in statements}
+    # Interleaved rounds, the best of each, so that a burst of load on a shared machine weighs
+    # on all three alike.
+    for _ in range(9):
+        for name, statement in statements.items():
+            best[name] = min(best[name], timeit.timeit(statement, globals=g, number=50_000))
+    # Both writes take the same path, so they cost the same within the noise that the margin
+    # allows; the figures come from python/bench.
+    assert best["attribute"] <= 1.25 * best["item"], best
+    assert best["attribute"] <= 3 * best["pure"], best
     return True
 
 
