@@ -1,5 +1,7 @@
 #include "corvane/checked/Diff.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Corvane::Checked {
 
 TableDiff diff(const Entry& from, const Entry& to) {
@@ -64,6 +66,39 @@ std::string_view kindName(FieldChange::Kind kind) noexcept {
       return "moved and resized";
   }
   return "changed";
+}
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json optionalJson(const std::optional<U16>& v) { return v ? Json(*v) : Json(nullptr); }
+
+Json sideJson(const Entry& e) {
+  return {{"chip", Hardware::chipTypeName(e.chip())}, {"variant", e.variant()}};
+}
+
+}  // namespace
+
+std::string toJson(const Entry& from, const Entry& to, const TableDiff& diff) {
+  Json fields = Json::array();
+  for (const FieldChange& c : diff.fields) {
+    fields.push_back(
+        {{"name", c.field.name},
+         {"change", kindName(c.kind)},
+         {"from", {{"offset", optionalJson(c.fromOffset)}, {"width", optionalJson(c.fromWidth)}}},
+         {"to", {{"offset", optionalJson(c.toOffset)}, {"width", optionalJson(c.toWidth)}}}});
+  }
+  Json shape = Json::array();
+  for (const ShapeChange& c : diff.shape) {
+    const bool address = c.what == "address";
+    shape.push_back({{"what", c.what},
+                     {"from", address ? Json(hex(c.from)) : Json(c.from)},
+                     {"to", address ? Json(hex(c.to)) : Json(c.to)}});
+  }
+  return Json{{"table", from.table().name()}, {"from", sideJson(from)}, {"to", sideJson(to)},
+              {"differs", diff.differs()},    {"fields", fields},       {"shape", shape}}
+      .dump(2);
 }
 
 }  // namespace Corvane::Checked

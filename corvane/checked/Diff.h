@@ -49,4 +49,10 @@ CORVANE_API TableDiff diff(const Entry& from, const Entry& to);
 // "added", "removed", "moved", "resized", "moved and resized".
 CORVANE_API std::string_view kindName(FieldChange::Kind kind) noexcept;
 
+// The JSON text of a comparison, indented by two spaces: {"table", "from": {"chip", "variant"},
+// "to": {...}, "differs", "fields": [{"name", "change", "from": {"offset", "width"}, "to": {...}}],
+// "shape": [{"what", "from", "to"}]}; an absent field's offset and width are null, addresses
+// 0x-prefixed hex strings.
+CORVANE_API std::string toJson(const Entry& from, const Entry& to, const TableDiff& diff);
+
 }  // namespace Corvane::Checked

@@ -162,13 +162,54 @@ Field Entry::field(U16 index) const {
   return {index, info, p->offset, p->width};
 }
 
+namespace {
+
+BadInput doesNotFit(const Field& f, std::string_view valueHex) {
+  FieldValue max{};
+  for (unsigned bit = 0; bit < f.width; ++bit) max[bit / 32] |= U32{1} << (bit % 32);
+  return BadInput("value " + Quor::echoText(valueHex) + " does not fit field " +
+                  std::string(f.info.name) + " (" + plural(f.width, "bit") + ", at most " +
+                  hex(max) + ")");
+}
+
+}  // namespace
+
 void Entry::checkFits(const Field& f, const FieldValue& value) {
-  if (bitLength(value) > f.width) {
-    FieldValue max{};
-    for (unsigned bit = 0; bit < f.width; ++bit) max[bit / 32] |= U32{1} << (bit % 32);
-    throw BadInput("value " + hex(value) + " does not fit field " + std::string(f.info.name) +
-                   " (" + plural(f.width, "bit") + ", at most " + hex(max) + ")");
+  if (bitLength(value) > f.width) throw doesNotFit(f, hex(value));
+}
+
+namespace {
+
+// The bytes of a number without its most significant zero bytes.
+std::span<const U8> significant(std::span<const U8> littleEndian) {
+  std::size_t used = littleEndian.size();
+  while (used > 0 && littleEndian[used - 1] == 0) --used;
+  return littleEndian.first(used);
+}
+
+// A number given by its bytes, least significant first, in hexadecimal: "0x1ff".
+std::string hexOfBytes(std::span<const U8> littleEndian) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const std::span<const U8> bytes = significant(littleEndian);
+  if (bytes.empty()) return "0x0";
+  std::string text = "0x";
+  for (std::size_t i = bytes.size(); i-- > 0;) {
+    if (i + 1 != bytes.size() || bytes[i] >= 0x10) text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xf];
   }
+  return text;
+}
+
+}  // namespace
+
+FieldValue Entry::fieldValue(const Field& f, std::span<const U8> littleEndian) {
+  const std::span<const U8> bytes = significant(littleEndian);
+  const std::size_t used = bytes.size();
+  if (used > sizeof(FieldValue)) throw doesNotFit(f, hexOfBytes(bytes));
+  FieldValue value{};
+  for (std::size_t i = 0; i < used; ++i) value[i / 4] |= U32{bytes[i]} << (8 * (i % 4));
+  checkFits(f, value);
+  return value;
 }
 
 FieldValue Entry::get(const Field& f) const {
@@ -208,6 +249,18 @@ void Entry::setBytes(std::span<const U8> bytes) {
   std::vector<U32> words(shape_.width);
   for (std::size_t i = 0; i < bytes.size(); ++i) words[i / 4] |= U32{bytes[i]} << (8 * (i % 4));
   Hardware::entryWordsIs(*object_, words);
+}
+
+void Entry::setImageNumber(std::span<const U8> littleEndian) {
+  const std::span<const U8> bytes = significant(littleEndian);
+  const std::size_t size = 4u * shape_.width;
+  if (bytes.size() > size) {
+    throw BadInput("value " + Quor::echoText(hexOfBytes(bytes)) + " does not fit the image of " +
+                   describe() + " (" + plural(32u * shape_.width, "bit") + ")");
+  }
+  std::vector<U8> image(bytes.begin(), bytes.end());
+  image.resize(size, 0);
+  setBytes(image);
 }
 
 std::vector<U32> Entry::bitsOutsideFields() const {

@@ -93,12 +93,20 @@ class CORVANE_API Entry {
   void set(const Field& field, const FieldValue& value);
   // BadInput "value ... does not fit field ..." when it is wider.
   static void checkFits(const Field& field, const FieldValue& value);
+  // A value of any width for a field, as the bytes of a front end's big number (a Python int),
+  // least significant first: the same refusal as checkFits for a value wider than the field,
+  // however wide, its hexadecimal echoed as input is (cut past kEchoMaxChars).
+  static FieldValue fieldValue(const Field& field, std::span<const U8> littleEndian);
 
   // The image: shape().width 32-bit words, word 0 first; or 4 bytes a word, byte 0 first.
   std::vector<U32> words() const;
   void setWords(std::span<const U32> words);  // BadInput for another number of words
   std::vector<U8> bytes() const;
   void setBytes(std::span<const U8> bytes);  // BadInput for another number of bytes
+  // The image as one number (bit i of the image is bit i of the number), given as the bytes of
+  // a front end's big number (a Python int), least significant first; BadInput "value ... does
+  // not fit the image of ..." when it is wider than the image.
+  void setImageNumber(std::span<const U8> littleEndian);
   // The bits of the image that lie in no field present here, as words.
   std::vector<U32> bitsOutsideFields() const;
 

@@ -144,6 +144,12 @@ U64 checkAtMost(U64 value, std::string_view what, U64 max) {
   return value;
 }
 
+BadInput negativeNumber(std::string_view what, std::string_view text, std::string_view subject) {
+  return BadInput("bad " + std::string(what) + " " + Quor::echoText(text) +
+                  (subject.empty() ? "" : " for " + std::string(subject)) +
+                  ": expected a non-negative number");
+}
+
 FieldValue parseFieldValue(std::string_view text, std::string_view what) {
   const auto bad = [&] {
     return BadInput("bad value '" + Quor::echoText(text) + "' for " + std::string(what) +

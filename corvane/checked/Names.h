@@ -40,6 +40,12 @@ CORVANE_API Hardware::ChipType chipNumber(U64 number);
 CORVANE_API U64 parseUnsigned(std::string_view text, std::string_view what, U64 max);
 // BadInput "<what> <value> is too large (at most <max>)" when value > max.
 CORVANE_API U64 checkAtMost(U64 value, std::string_view what, U64 max);
+// The refusal of a negative number where only non-negative ones are taken, for front ends whose
+// numbers carry a sign (a Python int): "bad <what> <text>: expected a non-negative number", or
+// "bad <what> <text> for <subject>: ..." when a subject (a field, an attribute) is named; the
+// number's text is echoed as input is.
+CORVANE_API BadInput negativeNumber(std::string_view what, std::string_view text,
+                                    std::string_view subject = {});
 
 // The largest value of a field: up to 256 bits, word 0 holding bits 0..31.
 using FieldValue = std::array<U32, 8>;

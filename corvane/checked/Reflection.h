@@ -39,4 +39,34 @@ CORVANE_API std::optional<std::string> call(const Quor::TypeInfo& type, Quor::Va
                                             std::string_view attribute,
                                             std::span<const Quor::Argument> arguments);
 
+// How a front end that holds values in a typed form of its own (a Python bool, int, str, enum
+// member or nested value) holds a value of the type named `typeName`, as attributes, arguments
+// and results name their types:
+//   boolean  bool
+//   number   a type written as an unsigned decimal number: U3, U5, U8 ... U64, the host's byte
+//            values (Qos::Dscp), interface ids and enumerations used by number (QosAppType)
+//   text     a type written as one quoted, escaped string: Pelago::String and the host's names
+//            (Qos::ExpToTcProfileName)
+//   member   a registered enumeration, whose text form is a member's name
+//   value    any other type: a value of the reflection in its own right
+enum class Form : U8 { boolean, number, text, member, value };
+CORVANE_API Form formOf(std::string_view typeName) noexcept;
+
+// The text forms that set() and call() take, from typed values...
+CORVANE_API std::string booleanText(bool value);
+CORVANE_API std::string stringText(std::string_view value);
+// The name of an enumeration's member by number; BadInput when no member has that number.
+CORVANE_API std::string memberText(const Quor::TypeInfo& enumeration, U64 number);
+// ...and the typed values of the texts that attributes, constants and results give. BadInput for
+// a text that is not of that form.
+CORVANE_API bool booleanOf(std::string_view text);
+CORVANE_API U64 numberOf(std::string_view text);
+CORVANE_API std::string stringOf(std::string_view text);
+// The number of a member of an enumeration, by name.
+CORVANE_API U64 memberNumber(const Quor::TypeInfo& enumeration, std::string_view text);
+
+// The type record of a value or constant attribute, for a value of its own (Form::value);
+// BadUse for an attribute that has none (a callable).
+CORVANE_API const Quor::TypeInfo& attributeType(const Quor::AttributeInfo& attribute);
+
 }  // namespace Corvane::Checked

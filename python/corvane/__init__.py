@@ -2,25 +2,46 @@
 finished results of the computations, all reached by name.
 
     import corvane
-    e = corvane.Entry("EgressEditingTable", "BCM88690_B0")
-    e.remarkProfile = 21
-    print(e.words, e.address(instance=1, entry=7))
+    e = corvane.Entry("EgressEditingTable", "BCM88690_B0", remarkProfile=21)
+    print(dict(e), e.words, e.addresses(entry=7))
+
+An entry is a mutable mapping of field name to int; every enumeration of the reflection is an
+IntEnum of this module (corvane.QosVarType); attributes of values come back as bool, int, str,
+enumeration member or nested Value.
 
 Bad input never stops the interpreter: an unknown name is an UnknownNameError (a KeyError that is
-also an AttributeError), a bad value a ValueError, a misuse (missing or unknown arguments, an
-entity type's value) a TypeError and a write to an attribute that is not settable an
+also an AttributeError), a bad value a ValueError, a wrong type or a misuse (missing or unknown
+arguments, an entity type's value) a TypeError and a write to an attribute that is not settable an
 AttributeError, each with the library's message.
 
-The finished results (egress_remarking, ffc, propagation) are the objects that the tool's --json
-prints for the same command, key for key.
+The finished results (egress_remarking, ffc, propagation, diff) are the objects that the tool's
+--json prints for the same command, key for key.
 """
 
-from ._types import Address, Chip, Field, Shape, TableInfo, TypeEntry
-from ._corvane import (Entry, UnknownNameError, Value, call, chip, chips, egress_remarking, ffc,
-                       propagation, tables, types, value)
+from collections.abc import MutableMapping as _MutableMapping
+
+from ._types import (Address, Chip, Field, Place, Shape, TableInfo, TypeEntry, UnknownNameError,
+                     Words)
+from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egress_remarking,
+                       enumeration, ffc, propagation, tables, types, value, whereis)
+from ._corvane import *  # noqa: F401,F403  (the enumerations, each an IntEnum)
+
+# An entry is a mutable mapping of field name to int: the extension gives the item access, len,
+# iter and in; the mapping's other methods are the standard ones over them. Fields cannot be
+# deleted, so pop, popitem and clear are not offered.
+for _name in ("keys", "items", "values", "get", "update", "setdefault"):
+    setattr(Entry, _name, getattr(_MutableMapping, _name))
+del _name
+_MutableMapping.register(Entry)
+
+# The finished results' typed dicts and the argument aliases, for annotations.
+from ._results import (ChipArg, DiffSide, EgressRemarking, EgressRemarkingKey, Ffc,  # noqa: E402
+                       FfcSelector, FfcShiftBits, FfcSlotWord, FieldChange, FieldPlace,
+                       Propagation, PropagationProfile, RegisterImage, RegisterInstance,
+                       Selection, ShapeChange, TableDiff, Toggle, Typed)
 
 __all__ = [
-    "Address", "Chip", "Entry", "Field", "Shape", "TableInfo", "TypeEntry", "UnknownNameError",
-    "Value", "call", "chip", "chips", "egress_remarking", "ffc", "propagation", "tables", "types",
-    "value",
+    "Address", "Chip", "Entry", "Field", "Place", "Shape", "TableInfo", "TypeEntry",
+    "UnknownNameError", "Value", "call", "chip", "chips", "diff", "egress_remarking",
+    "enumeration", "ffc", "propagation", "tables", "types", "value", "whereis",
 ]

@@ -1,9 +1,26 @@
-"""The plain records that the corvane module returns."""
+"""The plain records and the exception that the corvane module returns and raises."""
 
-from typing import NamedTuple, Optional, Tuple
+import typing
+from typing import Optional, Tuple
 
 
-class Chip(NamedTuple):
+class UnknownNameError(KeyError, AttributeError):
+    """An unknown chip, table, field, type or attribute name; the message suggests the closest
+    name."""
+
+    def __str__(self) -> str:
+        # A KeyError's str() is the repr of its key; this one's argument is a message.
+        return str(self.args[0]) if len(self.args) == 1 else super().__str__()
+
+
+class Words(Tuple[int, ...]):
+    """An entry's image as 32-bit words, word 0 first: a tuple of int shown in hexadecimal."""
+
+    def __repr__(self) -> str:
+        return "(" + ", ".join(f"{w:#010x}" for w in self) + ("," if len(self) == 1 else "") + ")"
+
+
+class Chip(typing.NamedTuple):
     """A supported chip: its name, chip-type number, chip set ("A" or "B") and FapType."""
     name: str
     value: int
@@ -11,7 +28,7 @@ class Chip(NamedTuple):
     fap_type: int
 
 
-class Address(NamedTuple):
+class Address(typing.NamedTuple):
     """Where an entry of an instance is written over the S-channel. A register's extra identifier
     on a chip with several instances has an address but no aux and block of its own (None)."""
     address: int
@@ -19,7 +36,21 @@ class Address(NamedTuple):
     block: Optional[int]
 
 
-class Field(NamedTuple):
+class Place(typing.NamedTuple):
+    """A place that an S-channel address names: an instance, table entry and array element of a
+    table or register on a chip in a variant, with its address, aux and block."""
+    table: str
+    chip: str
+    variant: int
+    instance: int
+    entry: int
+    array_index: int
+    address: int
+    aux: int
+    block: int
+
+
+class Field(typing.NamedTuple):
     """A field of an entry on one chip and variant: bits offset .. offset + width - 1."""
     name: str
     hw_name: str
@@ -28,7 +59,7 @@ class Field(NamedTuple):
     width: int
 
 
-class Shape(NamedTuple):
+class Shape(typing.NamedTuple):
     """What a table is on one chip in one variant (entries is None for a register)."""
     chip: str
     variant: int
@@ -39,7 +70,7 @@ class Shape(NamedTuple):
     fields: Tuple[str, ...]
 
 
-class TableInfo(NamedTuple):
+class TableInfo(typing.NamedTuple):
     """A table or register of the catalogue: entries, widths and instances are the distinct
     values over its chips and variants; shapes gives each chip and variant."""
     name: str
@@ -52,7 +83,7 @@ class TableInfo(NamedTuple):
     shapes: Tuple[Shape, ...]
 
 
-class TypeEntry(NamedTuple):
+class TypeEntry(typing.NamedTuple):
     """A type of the reflection: its qualified name, module and kind."""
     name: str
     module: str

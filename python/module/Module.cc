@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Common.h"
+#include "corvane/Version.h"
 #include "corvane/platform/ChipType.h"
 
 namespace Corvane::Python {
@@ -38,15 +39,15 @@ std::string messageOf(const Checked::Error& error) {
   return error.what() + std::string(hint);
 }
 
-namespace {
-
 std::string typeName(const py::handle& object) {
   return py::str(py::type::of(object).attr("__name__"));
 }
 
 bool isInt(const py::handle& object) {
-  return py::isinstance<py::int_>(object) && !py::isinstance<py::bool_>(object);
+  return PyLong_Check(object.ptr()) && !PyBool_Check(object.ptr());
 }
+
+namespace {
 
 // The int as an unsigned 64-bit number, when it is one.
 std::optional<U64> asU64(const py::handle& number) {
@@ -58,58 +59,104 @@ std::optional<U64> asU64(const py::handle& number) {
   return U64{n};
 }
 
+bool isNegative(const py::handle& number) {
+  return py::reinterpret_borrow<py::int_>(number) < py::int_(0);
+}
+
 }  // namespace
 
 Hardware::ChipType chipArgument(const py::handle& chip) {
-  if (py::isinstance<py::str>(chip)) return Checked::chip(chip.cast<std::string>());
-  if (!isInt(chip)) throw py::type_error("a chip is a name or a number, not " + typeName(chip));
+  if (PyUnicode_Check(chip.ptr())) return Checked::chip(chip.cast<std::string>());
+  if (!isInt(chip)) {
+    throw py::type_error("a chip is a name (str) or a number (int), not " + typeName(chip));
+  }
   if (const std::optional<U64> number = asU64(chip)) return Checked::chipNumber(*number);
   // A negative number or one beyond 64 bits names no chip either; the layer says so for its
   // decimal form, as for any other number.
   return Checked::chip(py::str(chip).cast<std::string>());
 }
 
-U64 unsignedArgument(const py::handle& number, std::string_view what) {
+std::string textArgument(const py::handle& text, std::string_view what) {
+  if (!PyUnicode_Check(text.ptr())) {
+    throw py::type_error(std::string(what) + " is a str, not " + typeName(text));
+  }
+  return text.cast<std::string>();
+}
+
+bool boolArgument(const py::handle& flag, std::string_view what) {
+  if (!PyBool_Check(flag.ptr())) {
+    throw py::type_error(std::string(what) + " is a bool (True or False), not " + typeName(flag));
+  }
+  return flag.ptr() == Py_True;
+}
+
+U64 unsignedArgument(const py::handle& number, std::string_view what, U64 max) {
   if (!isInt(number)) {
     throw py::type_error(std::string(what) + " is an int, not " + typeName(number));
   }
-  if (const std::optional<U64> n = asU64(number)) return *n;
   const std::string text = py::str(number);
-  if (text.front() == '-') {
-    throw Checked::BadInput("bad " + std::string(what) + " " + text +
-                            ": expected a non-negative int");
-  }
-  throw Checked::BadInput(std::string(what) + " " + text + " is too large (at most " +
-                          std::to_string(std::numeric_limits<U64>::max()) + ")");
+  if (isNegative(number)) throw Checked::negativeNumber(what, text);
+  if (const std::optional<U64> n = asU64(number)) return Checked::checkAtMost(*n, what, max);
+  return Checked::parseUnsigned(text, what, max);  // refused: too large
 }
 
-Checked::FieldValue fieldValueArgument(const py::handle& value, std::string_view field) {
+std::vector<U8> intBytes(const py::handle& number) {
+  const py::int_ n = py::reinterpret_borrow<py::int_>(number);
+  const std::size_t bits = n.attr("bit_length")().cast<std::size_t>();
+  const std::string bytes = py::bytes(n.attr("to_bytes")((bits + 7) / 8, "little"));
+  return std::vector<U8>(bytes.begin(), bytes.end());
+}
+
+Checked::FieldValue fieldValueArgument(const py::handle& value, const Checked::Field& field) {
   if (!isInt(value)) {
-    throw py::type_error("a field value is an int, not " + typeName(value));
+    throw py::type_error("the value of field " + std::string(field.info.name) + " is an int, not " +
+                         typeName(value));
   }
-  if (const std::optional<U64> n = asU64(value)) return Checked::fieldValue(*n);
-  const py::int_ number = py::reinterpret_borrow<py::int_>(value);
-  if (number < py::int_(0)) {
-    throw Checked::BadInput("bad value " + py::repr(number).cast<std::string>() + " for " +
-                            std::string(field) + ": expected a non-negative int");
+  if (const std::optional<U64> n = asU64(value)) {
+    const Checked::FieldValue v = Checked::fieldValue(*n);
+    Checked::Entry::checkFits(field, v);
+    return v;
   }
-  const py::object hex = py::module_::import("builtins").attr("hex");
-  if (py::int_(number.attr("bit_length")()).cast<unsigned>() > 256) {
-    throw Checked::BadInput("value '" + py::str(hex(number)).cast<std::string>() + "' for " +
-                            std::string(field) + " is wider than 256 bits");
+  if (isNegative(value)) {
+    throw Checked::negativeNumber("value", py::str(value).cast<std::string>(), field.info.name);
   }
-  const std::string bytes = py::bytes(number.attr("to_bytes")(32, "little"));
-  Checked::FieldValue v{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    v[i / 4] |= U32{static_cast<unsigned char>(bytes[i])} << (8 * (i % 4));
-  }
-  return v;
+  return Checked::Entry::fieldValue(field, intBytes(value));
 }
 
 py::int_ fieldValueObject(const Checked::FieldValue& value) {
   if (const std::optional<U64> small = Checked::valueU64(value)) return py::int_(*small);
   return py::reinterpret_steal<py::int_>(
       PyLong_FromString(Checked::hex(value).c_str(), nullptr, 0));
+}
+
+namespace {
+
+// corvane.UnknownNameError: a KeyError that is also an AttributeError, whose str() is the message
+// itself (a KeyError's str() would quote it again).
+py::handle unknownNameError() {
+  static py::handle type =
+      py::object(py::module_::import("corvane._types").attr("UnknownNameError")).release();
+  return type;
+}
+
+}  // namespace
+
+void setPythonError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Checked::UnknownName& e) {
+    PyErr_SetString(unknownNameError().ptr(), messageOf(e).c_str());
+  } catch (const Checked::BadInput& e) {
+    PyErr_SetString(PyExc_ValueError, messageOf(e).c_str());
+  } catch (const Checked::BadUse& e) {
+    PyErr_SetString(PyExc_TypeError, messageOf(e).c_str());
+  } catch (py::error_already_set& e) {
+    e.restore();
+  } catch (const py::builtin_exception& e) {
+    e.set_error();
+  } catch (const std::exception& e) {
+    PyErr_SetString(PyExc_RuntimeError, e.what());
+  }
 }
 
 namespace {
@@ -128,30 +175,22 @@ py::list chips() {
 }  // namespace
 
 PYBIND11_MODULE(_corvane, m) {
+  py::options options;
+  options.disable_function_signatures();
   m.doc() = "The Corvane QoS driver library: tables, value types and computations by name.";
+  m.attr("__version__") = std::string(Corvane::version());
 
-  // corvane.UnknownNameError: a KeyError that is also an AttributeError.
-  py::tuple bases = py::make_tuple(py::handle(PyExc_KeyError), py::handle(PyExc_AttributeError));
-  static py::handle unknownName = PyErr_NewExceptionWithDoc(
-      "corvane.UnknownNameError",
-      "An unknown chip, table, field, type or attribute name; the message suggests the closest "
-      "name.",
-      bases.ptr(), nullptr);
-  m.attr("UnknownNameError") = unknownName;
+  m.attr("UnknownNameError") = unknownNameError();
   py::register_local_exception_translator([](std::exception_ptr p) {
     try {
       if (p) std::rethrow_exception(p);
-    } catch (const Checked::UnknownName& e) {
-      PyErr_SetString(unknownName.ptr(), messageOf(e).c_str());
-    } catch (const Checked::BadInput& e) {
-      PyErr_SetString(PyExc_ValueError, messageOf(e).c_str());
-    } catch (const Checked::BadUse& e) {
-      PyErr_SetString(PyExc_TypeError, messageOf(e).c_str());
+    } catch (const Checked::Error&) {
+      setPythonError(std::current_exception());
     }
   });
 
   m.def("chips", &chips,
-        "chips() -> list[Chip]\n\n"
+        "chips()\n--\n\n"
         "The supported chips in ascending order, each as Chip(name, value, set, fap_type).");
   m.def(
       "chip",
@@ -159,7 +198,7 @@ PYBIND11_MODULE(_corvane, m) {
         return std::string(Hardware::chipTypeName(chipArgument(chip)));
       },
       py::arg("chip"),
-      "chip(chip) -> str\n\nThe name of a chip given by name (any letter case) or number; "
+      "chip(chip)\n--\n\nThe name of a chip given by name (any letter case) or number; "
       "UnknownNameError for any other.");
 
   addTables(m);

@@ -1,21 +1,26 @@
-// Tables and entries: the catalogue's tables by name, and an entry object over its own image whose
-// fields are read and written by accessor or hardware name.
+// Tables and entries: the catalogue's tables by name, and an entry object over its own image that
+// behaves as a mutable mapping of field name to int, its fields also read and written as
+// attributes.
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Common.h"
+#include "corvane/checked/BitMap.h"
 #include "corvane/checked/Entry.h"
 #include "corvane/hardware/TableCatalogue.h"
 
 namespace Corvane::Python {
 namespace {
+
+using E = Checked::Entry;
 
 py::object typesModule() { return py::module_::import("corvane._types"); }
 
@@ -73,7 +78,7 @@ py::list tables(const py::object& chipArg) {
 // A field by accessor or hardware name. A field that the chip or variant lacks is as unknown to
 // this entry as a misspelt one, so that attribute access behaves as Python expects of a missing
 // attribute; the message says why it is absent.
-Checked::Field fieldNamed(const Checked::Entry& e, const std::string& name) {
+Checked::Field fieldNamed(const E& e, std::string_view name) {
   try {
     return e.field(name);
   } catch (const Checked::BadInput& absent) {
@@ -81,37 +86,102 @@ Checked::Field fieldNamed(const Checked::Entry& e, const std::string& name) {
   }
 }
 
-py::int_ get(const Checked::Entry& e, const std::string& name) {
-  return fieldValueObject(e.get(fieldNamed(e, name)));
+// A field's name given as a mapping key: a str.
+std::string_view keyArgument(const py::handle& key) {
+  if (!PyUnicode_Check(key.ptr())) {
+    throw py::type_error("an entry's fields are named by str, not " + typeName(key));
+  }
+  Py_ssize_t size = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(key.ptr(), &size);
+  if (text == nullptr) throw py::error_already_set();
+  return {text, static_cast<std::size_t>(size)};
 }
 
-void set(Checked::Entry& e, const std::string& name, const py::handle& value) {
-  const Checked::Field f = fieldNamed(e, name);
-  e.set(f, fieldValueArgument(value, f.info.name));
+// The fields found by name, by class, chip, variant and name object. A script writes the same
+// few fields again and again, by names that Python interns (attribute names, keys written in the
+// code); such a name object is held here, so that its address keeps naming it. Other str objects
+// are looked up each time.
+struct FieldKey {
+  const Hardware::TableEntry* table;
+  Hardware::ChipType chip;
+  U8 variant;
+  PyObject* name;
+  bool operator==(const FieldKey&) const = default;
+};
+struct FieldKeyHash {
+  std::size_t operator()(const FieldKey& k) const noexcept {
+    return std::hash<const void*>()(k.name) ^ (std::hash<const void*>()(k.table) << 1) ^
+           (std::size_t{k.chip} << 8 | k.variant);
+  }
+};
+
+Checked::Field fieldOf(const E& e, const py::handle& key) {
+  static std::unordered_map<FieldKey, Checked::Field, FieldKeyHash> found;
+  const FieldKey k{&e.table(), e.chip(), e.variant(), key.ptr()};
+  if (const auto it = found.find(k); it != found.end()) return it->second;
+  const Checked::Field f = fieldNamed(e, keyArgument(key));
+  if (PyUnicode_CHECK_INTERNED(key.ptr()) != 0) {
+    Py_INCREF(key.ptr());
+    found.emplace(k, f);
+  }
+  return f;
 }
 
-void setWords(Checked::Entry& e, const py::iterable& words) {
+py::int_ get(const E& e, const py::handle& key) { return fieldValueObject(e.get(fieldOf(e, key))); }
+
+void set(E& e, const py::handle& key, const py::handle& value) {
+  const Checked::Field f = fieldOf(e, key);
+  e.set(f, fieldValueArgument(value, f));
+}
+
+void setFields(E& e, const py::kwargs& fields) {
+  for (const auto& [name, value] : fields) set(e, name, value);
+}
+
+void setWords(E& e, const py::handle& words) {
+  if (PyBytes_Check(words.ptr()) || PyByteArray_Check(words.ptr()) ||
+      PyUnicode_Check(words.ptr()) || !py::isinstance<py::iterable>(words)) {
+    throw py::type_error("words are an iterable of int, not " + typeName(words) +
+                         (PyBytes_Check(words.ptr()) ? " (Entry.from_bytes takes bytes)" : ""));
+  }
   std::vector<U32> image;
   for (const py::handle& word : words) {
-    if (!py::isinstance<py::int_>(word) || py::isinstance<py::bool_>(word)) {
-      throw py::type_error("an image word is an int");
-    }
-    const py::int_ n = py::reinterpret_borrow<py::int_>(word);
-    if (n < py::int_(0) || n > py::int_(0xffffffffu)) {
-      throw Checked::BadInput("bad image word " + py::repr(n).cast<std::string>() +
-                              ": expected 0 to 0xffffffff, word 0 first");
-    }
-    image.push_back(n.cast<U32>());
+    image.push_back(static_cast<U32>(unsignedArgument(word, "image word", 0xffffffffu)));
   }
   e.setWords(image);
 }
 
-py::bytes bytesOf(const Checked::Entry& e) {
+py::tuple wordsOf(const E& e) { return typesModule().attr("Words")(py::cast(e.words())); }
+
+py::bytes bytesOf(const E& e) {
   const std::vector<U8> bytes = e.bytes();
   return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-py::dict fields(const Checked::Entry& e) {
+std::vector<U8> bytesArgument(const py::handle& data) {
+  if (!PyBytes_Check(data.ptr()) && !PyByteArray_Check(data.ptr()) &&
+      !PyMemoryView_Check(data.ptr())) {
+    throw py::type_error("an image is bytes, not " + typeName(data));
+  }
+  const std::string bytes = py::bytes(py::reinterpret_borrow<py::object>(data));
+  return std::vector<U8>(bytes.begin(), bytes.end());
+}
+
+// The image as one int: bit i of the image is bit i of the number.
+py::int_ intOf(const E& e) {
+  const py::bytes bytes = bytesOf(e);
+  return py::module_::import("builtins").attr("int").attr("from_bytes")(bytes, "little");
+}
+
+void setInt(E& e, const py::handle& number) {
+  if (!isInt(number)) throw py::type_error("an image number is an int, not " + typeName(number));
+  if (py::reinterpret_borrow<py::int_>(number) < py::int_(0)) {
+    throw Checked::negativeNumber("image number", py::str(number).cast<std::string>());
+  }
+  e.setImageNumber(intBytes(number));
+}
+
+py::dict fields(const E& e) {
   py::dict out;
   for (const Checked::Field& f : e.fields()) {
     out[py::str(std::string(f.info.name))] = fieldValueObject(e.get(f));
@@ -119,12 +189,18 @@ py::dict fields(const Checked::Entry& e) {
   return out;
 }
 
-py::list layout(const Checked::Entry& e) {
+py::list names(const E& e) {
+  py::list out;
+  for (const Checked::Field& f : e.fields()) out.append(std::string(f.info.name));
+  return out;
+}
+
+py::list layout(const E& e) {
   const py::object fieldType = typesModule().attr("Field");
   py::list out;
   for (const Checked::Field& f : e.fields()) {
-    out.append(fieldType(std::string(f.info.name), std::string(f.info.hwName), f.info.id,
-                         f.offset, f.width));
+    out.append(fieldType(std::string(f.info.name), std::string(f.info.hwName), f.info.id, f.offset,
+                         f.width));
   }
   return out;
 }
@@ -133,15 +209,27 @@ py::object optionalInt(const std::optional<U32>& value) {
   return value ? py::object(py::int_(*value)) : py::object(py::none());
 }
 
-py::object address(const Checked::Entry& e, const py::handle& instance, const py::handle& entry,
-                   const py::handle& arrayIndex) {
-  const Checked::Address a = e.address(e.place(unsignedArgument(instance, "instance"),
-                                               unsignedArgument(entry, "entry"),
-                                               unsignedArgument(arrayIndex, "array_index")));
+py::object addressObject(const Checked::Address& a) {
   return typesModule().attr("Address")(a.address, optionalInt(a.aux), optionalInt(a.block));
 }
 
-std::string repr(const Checked::Entry& e) {
+py::object address(const E& e, const py::handle& instance, const py::handle& entry,
+                   const py::handle& arrayIndex) {
+  return addressObject(
+      e.address(e.place(unsignedArgument(instance, "instance"), unsignedArgument(entry, "entry"),
+                        unsignedArgument(arrayIndex, "array index"))));
+}
+
+py::list addresses(const E& e, const py::handle& entry, const py::handle& arrayIndex) {
+  py::list out;
+  for (const Checked::Address& a :
+       e.addresses(unsignedArgument(entry, "entry"), unsignedArgument(arrayIndex, "array index"))) {
+    out.append(addressObject(a));
+  }
+  return out;
+}
+
+std::string repr(const E& e) {
   std::string text = "<corvane.Entry " + e.describe();
   const char* sep = ": ";
   for (const Checked::Field& f : e.fields()) {
@@ -150,117 +238,253 @@ std::string repr(const Checked::Entry& e) {
     text += sep + std::string(f.info.name) + "=" + Checked::hex(v);
     sep = ", ";
   }
+  text += "; words";
+  for (U32 w : e.words()) text += " " + Checked::wordHex(w);
   return text + ">";
+}
+
+std::string htmlEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// For notebooks: the entry's bit map (the library's model, as the tool draws it) and its fields
+// with their keys, places and values.
+std::string html(const E& e) {
+  const std::vector<Checked::Field> fields = e.fields();
+  const std::vector<U32> words = e.words();
+  std::string out = "<div><p><code>" + htmlEscaped(e.describe()) + "</code></p>\n";
+  out += "<table><tr><th>word</th><th colspan=\"32\">bit 31 .. 0</th><th>image</th></tr>\n";
+  for (const Checked::BitMapRow& row : Checked::bitMapRows(e.shape().width, fields)) {
+    out += "<tr><td>" + (row.firstOfWord ? std::to_string(row.word) : std::string()) + "</td>";
+    for (char cell : row.cells) {
+      out += "<td><code>" + htmlEscaped(std::string(1, cell)) + "</code></td>";
+    }
+    out += "<td><code>" + (row.firstOfWord ? Checked::wordHex(words[row.word]) : std::string()) +
+           "</code></td></tr>\n";
+  }
+  out +=
+      "</table>\n<table><tr><th>key</th><th>field</th><th>hardware name</th><th>bits</th>"
+      "<th>value</th></tr>\n";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Checked::Field& f = fields[i];
+    out += "<tr><td><code>" + htmlEscaped(std::string(1, Checked::fieldKey(i))) +
+           "</code></td><td>" + htmlEscaped(f.info.name) + "</td><td>" +
+           htmlEscaped(f.info.hwName) + "</td><td>" + std::to_string(f.offset + f.width - 1) +
+           ".." + std::to_string(f.offset) + "</td><td><code>" + Checked::hex(e.get(f)) +
+           "</code></td></tr>\n";
+  }
+  return out + "</table></div>";
 }
 
 // The entry of a table on a chip in a variant: the table's name is checked first, then the chip,
 // then the variant.
-Checked::Entry open(const std::string& table, const py::handle& chip, const py::handle& variant) {
-  Checked::table(table);
+E open(const py::handle& table, const py::handle& chip, const py::handle& variant) {
+  const std::string name = textArgument(table, "a table");
+  Checked::table(name);
   const Hardware::ChipType c = chipArgument(chip);
-  return Checked::Entry(table, c, unsignedArgument(variant, "variant"));
+  return E(name, c, unsignedArgument(variant, "variant"));
+}
+
+// Writing a field as an attribute (e.remarkProfile = 21) is the commonest write of a script, so
+// it is the type's own slot rather than a bound __setattr__: the class's own attributes (words,
+// the methods) first, then the fields.
+int setAttribute(PyObject* self, PyObject* name, PyObject* value) {
+  if (value == nullptr || !PyUnicode_Check(name) ||
+      _PyType_Lookup(Py_TYPE(self), name) != nullptr) {
+    return PyObject_GenericSetAttr(self, name, value);
+  }
+  try {
+    set(initialized<E>(self), name, value);
+    return 0;
+  } catch (...) {
+    setPythonError(std::current_exception());
+    return -1;
+  }
+}
+
+// e["remarkProfile"] = 21, by the same path.
+int setItem(PyObject* self, PyObject* key, PyObject* value) {
+  try {
+    if (value == nullptr) {
+      throw py::type_error("'Entry' object doesn't support item deletion");
+    }
+    set(initialized<E>(self), key, value);
+    return 0;
+  } catch (...) {
+    setPythonError(std::current_exception());
+    return -1;
+  }
 }
 
 }  // namespace
 
 void addTables(py::module_& m) {
-  m.def(
-      "tables", &tables, py::arg("chip") = py::none(),
-      "tables(chip=None) -> list[TableInfo]\n\n"
-      "Every table and register of the catalogue (only those on `chip` when given), each as\n"
-      "TableInfo(name, kind, chips, entries, widths, instances, fields, shapes): entries, widths\n"
-      "and instances are the distinct values over the chips and variants (entries is empty for\n"
-      "a register), and shapes gives each (chip, variant) as Shape(chip, variant, entries,\n"
-      "width, instances, array_elements, fields).");
+  m.def("tables", &tables, py::arg("chip") = py::none(),
+        "tables(chip=None)\n--\n\n"
+        "Every table and register of the catalogue (only those on `chip` when given), each as\n"
+        "TableInfo(name, kind, chips, entries, widths, instances, fields, shapes): entries, "
+        "widths\n"
+        "and instances are the distinct values over the chips and variants (entries is empty "
+        "for\n"
+        "a register), and shapes gives each (chip, variant) as Shape(chip, variant, entries,\n"
+        "width, instances, array_elements, fields).");
 
-  py::class_<Checked::Entry> entry(m, "Entry", R"doc(
-An entry of a table (or a register) on a chip in a variant, over its own zeroed image.
+  py::class_<E> entry(m, "Entry", R"doc(Entry(table, chip, variant=0, **fields)
+--
 
-    e = corvane.Entry("EgressEditingTable", "BCM88690_B0")
-    e.remarkProfile = 21          # by accessor name
-    e["REMARK_PROFILE"]           # or by hardware name, in any letter case -> 21
-    e.words, bytes(e)             # the image: 32-bit words (word 0 first) and bytes
-    e.address(instance=1, entry=7)  # Address(address, aux, block)
+An entry of a table (or a register) on a chip in a variant, over its own image: zeroed, then
+the fields given by name written. A mutable mapping of field name to int (len, iter, in, keys,
+items, values, get, update), whose fields are also attributes.
+
+    e = corvane.Entry("EgressEditingTable", "BCM88690_B0", remarkProfile=21)
+    e["REMARK_PROFILE"]           # by hardware name too, in any letter case -> 21
+    dict(e)                       # every field of the chip and variant, in bit order
+    e.words, bytes(e), int(e)     # the image: 32-bit words (word 0 first), bytes, one int
+    e.addresses(entry=7)          # [Address(address, aux, block)] of every instance
 
 An unknown field, or one the chip or variant lacks, is an UnknownNameError (a KeyError and an
 AttributeError); a value wider than its field, a negative one, an index out of range or a wrong
-image length is a ValueError.)doc");
-  using E = Checked::Entry;
+image length is a ValueError; a value that is not an int a TypeError.)doc");
   entry
-      .def(py::init(&open), py::arg("table"), py::arg("chip"), py::arg("variant") = 0,
-           "Entry(table, chip, variant=0): a zeroed entry; chip by name or number.")
+      .def(py::init([](const py::handle& table, const py::handle& chip, const py::handle& variant,
+                       const py::kwargs& fields) {
+             E e = open(table, chip, variant);
+             setFields(e, fields);
+             return e;
+           }),
+           py::arg("table"), py::arg("chip"), py::arg("variant") = 0,
+           "__init__(self, table, chip, variant=0, **fields)\n--\n\n"
+           "A zeroed entry (chip by name or number) with the fields given by name written.")
       .def_static(
           "from_words",
-          [](const std::string& table, const py::handle& chip, const py::iterable& words,
+          [](const py::handle& table, const py::handle& chip, const py::handle& words,
              const py::handle& variant) {
             E e = open(table, chip, variant);
             setWords(e, words);
             return e;
           },
           py::arg("table"), py::arg("chip"), py::arg("words"), py::arg("variant") = 0,
-          "from_words(table, chip, words, variant=0) -> Entry\n\n"
+          "from_words(table, chip, words, variant=0)\n--\n\n"
           "An entry holding an image given as 32-bit words, word 0 first.")
-      .def_property_readonly(
-          "table", on(+[](const E& e) { return std::string(e.table().name()); }),
-          "The table's class name.")
+      .def_static(
+          "from_bytes",
+          [](const py::handle& table, const py::handle& chip, const py::handle& data,
+             const py::handle& variant) {
+            E e = open(table, chip, variant);
+            e.setBytes(bytesArgument(data));
+            return e;
+          },
+          py::arg("table"), py::arg("chip"), py::arg("data"), py::arg("variant") = 0,
+          "from_bytes(table, chip, data, variant=0)\n--\n\n"
+          "An entry holding an image given as bytes (4 a word, byte 0 first): what to_bytes()\n"
+          "gives.")
+      .def_static(
+          "from_int",
+          [](const py::handle& table, const py::handle& chip, const py::handle& number,
+             const py::handle& variant) {
+            E e = open(table, chip, variant);
+            setInt(e, number);
+            return e;
+          },
+          py::arg("table"), py::arg("chip"), py::arg("number"), py::arg("variant") = 0,
+          "from_int(table, chip, number, variant=0)\n--\n\n"
+          "An entry holding an image given as one int (bit i of the image is bit i of the\n"
+          "number): what int(entry) gives. A number wider than the image is a ValueError.")
+      .def_property_readonly("table", on(+[](const E& e) { return std::string(e.table().name()); }),
+                             "The table's class name.")
       .def_property_readonly(
           "chip", on(+[](const E& e) { return std::string(Hardware::chipTypeName(e.chip())); }),
           "The chip's name.")
-      .def_property_readonly(
-          "variant", on(+[](const E& e) { return unsigned{e.variant()}; }), "The variant.")
-      .def_property_readonly(
-          "is_table", on(+[](const E& e) { return e.table().isTable(); }),
-          "True for a memory table, False for a register.")
-      .def_property_readonly(
-          "entries", on(+[](const E& e) { return e.shape().entries; }),
-          "The table's entry count on this chip and variant (0 for a register).")
-      .def_property_readonly(
-          "width", on(+[](const E& e) { return unsigned{e.shape().width}; }),
-          "The entry width in 32-bit words.")
-      .def_property_readonly(
-          "instances", on(+[](const E& e) { return unsigned{e.shape().instanceCount}; }),
-          "The number of instances on this chip and variant.")
-      .def_property_readonly(
-          "array_elements", on(+[](const E& e) { return e.shape().arrayElements; }),
-          "The number of array elements (1 unless the register is arrayed).")
-      .def_property("words", on(+[](const E& e) { return e.words(); }), on(&setWords),
-                    "The image as a list of width 32-bit words, word 0 holding bits 0..31. "
-                    "Assigning a list of another length is a ValueError.")
+      .def_property_readonly("variant", on(+[](const E& e) { return unsigned{e.variant()}; }),
+                             "The variant.")
+      .def_property_readonly("is_table", on(+[](const E& e) { return e.table().isTable(); }),
+                             "True for a memory table, False for a register.")
+      .def_property_readonly("entries", on(+[](const E& e) { return e.shape().entries; }),
+                             "The table's entry count on this chip and variant (0 for a register).")
+      .def_property_readonly("width", on(+[](const E& e) { return unsigned{e.shape().width}; }),
+                             "The entry width in 32-bit words.")
+      .def_property_readonly("instances",
+                             on(+[](const E& e) { return unsigned{e.shape().instanceCount}; }),
+                             "The number of instances on this chip and variant.")
+      .def_property_readonly("array_elements",
+                             on(+[](const E& e) { return e.shape().arrayElements; }),
+                             "The number of array elements (1 unless the register is arrayed).")
+      .def_property(
+          "words", on(&wordsOf),
+          [](const py::object& self, const py::handle& words) {
+            setWords(initialized<E>(self), words);
+          },
+          "The image as a tuple of width 32-bit words, word 0 holding bits 0..31, shown "
+          "in hexadecimal. Assign an iterable of int to write it; another length is a "
+          "ValueError.")
       .def("to_bytes", on(&bytesOf),
-           "to_bytes() -> bytes\n\nThe image as bytes: bit i is bit i % 8 of byte i // 8.")
+           "to_bytes(self)\n--\n\nThe image as bytes: bit i is bit i % 8 of byte i // 8.")
       .def("__bytes__", on(&bytesOf))
+      .def("__int__", on(&intOf))
+      .def("__index__", on(&intOf))
       .def("fields", on(&fields),
-           "fields() -> dict[str, int]\n\nEvery field of the chip and variant by accessor name, in "
-           "bit order.")
+           "fields(self)\n--\n\nEvery field of the chip and variant by accessor name, in bit "
+           "order, as a dict (what dict(entry) gives).")
       .def("layout", on(&layout),
-           "layout() -> list[Field]\n\nThe fields of the chip and variant as Field(name, hw_name, "
-           "id, offset, width), in bit order.")
-      .def("get", on(&get), py::arg("field"),
-           "get(field) -> int\n\nA field by accessor name or hardware name (any letter case).")
-      .def("set", on(&set), py::arg("field"), py::arg("value"),
-           "set(field, value)\n\nWrites a field by accessor or hardware name; ValueError when the "
-           "value is negative or wider than the field.")
+           "layout(self)\n--\n\nThe fields of the chip and variant as Field(name, hw_name, id, "
+           "offset, width), in bit order.")
+      .def("set", on(+[](E& e, const py::handle& field, const py::handle& value) {
+             set(e, field, value);
+           }),
+           py::arg("field"), py::arg("value"),
+           "set(self, field, value)\n--\n\nWrites a field by accessor or hardware name; "
+           "ValueError when the value is negative or wider than the field.")
       .def("address", on(&address), py::arg("instance") = 0, py::arg("entry") = 0,
            py::arg("array_index") = 0,
-           "address(instance=0, entry=0, array_index=0) -> Address\n\n"
+           "address(self, instance=0, entry=0, array_index=0)\n--\n\n"
            "The S-channel Address(address, aux, block) of an entry of an instance; ValueError "
            "for an index out of range. A register also takes its extra identifier as instance\n"
            "(instance == instances); on a chip with several instances that identifier has an\n"
            "address but no aux and block of its own (None).")
+      .def("addresses", on(&addresses), py::arg("entry") = 0, py::arg("array_index") = 0,
+           "addresses(self, entry=0, array_index=0)\n--\n\n"
+           "The Address(address, aux, block) of an entry and array element in every instance, "
+           "instance 0 first.")
       .def("__getitem__", on(&get))
-      .def("__setitem__", on(&set))
-      .def("__getattr__", on(&get))
-      .def("__setattr__",
-           [](const py::object& self, const std::string& name, const py::handle& value) {
-             // The class's own properties first (words), then the fields.
-             if (py::hasattr(py::type::of(self), name.c_str())) {
-               if (PyObject_GenericSetAttr(self.ptr(), py::str(name).ptr(), value.ptr()) != 0) {
-                 throw py::error_already_set();
-               }
-               return;
-             }
-             set(initialized<E>(self), name, value);
+      .def("__setitem__", on(+[](E& e, const py::handle& field, const py::handle& value) {
+             set(e, field, value);
+           }))
+      .def("__delitem__",
+           [](const py::object&, const py::handle&) {
+             throw py::type_error("'Entry' object doesn't support item deletion");
            })
+      .def("__getattr__",
+           on(+[](const E& e, const py::handle& name) -> py::object { return get(e, name); }))
+      .def("__len__", on(+[](const E& e) { return e.fields().size(); }))
+      .def("__iter__", on(+[](const E& e) { return py::iter(names(e)); }))
+      .def("__contains__", on(+[](const E& e, const py::handle& key) {
+             if (!PyUnicode_Check(key.ptr())) return false;
+             try {
+               e.field(key.cast<std::string>());
+               return true;
+             } catch (const Checked::Error&) {
+               return false;
+             }
+           }))
       .def("__dir__",
            [](const py::object& self) {
              py::list names = py::module_::import("builtins").attr("object").attr("__dir__")(self);
@@ -270,15 +494,25 @@ image length is a ValueError.)doc");
              return names;
            })
       .def("__eq__",
-           [](const py::object& self, const py::object& other) {
+           [](const py::object& self, const py::object& other) -> py::object {
              const E& a = initialized<E>(self);
-             if (!py::isinstance<E>(other)) return false;
+             if (!py::isinstance<E>(other))
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
              const E& b = initialized<E>(other);
-             return &a.table() == &b.table() && a.chip() == b.chip() &&
-                    a.variant() == b.variant() && a.words() == b.words();
+             return py::bool_(&a.table() == &b.table() && a.chip() == b.chip() &&
+                              a.variant() == b.variant() && a.words() == b.words());
            })
-      .def("__repr__", on(&repr));
+      .def("__copy__", on(+[](const E& e) { return E(e); }))
+      .def("__deepcopy__", on(+[](const E& e, const py::handle&) { return E(e); }), py::arg("memo"))
+      .def("__repr__", on(&repr))
+      .def("_repr_html_", on(&html));
   entry.attr("__hash__") = py::none();
+
+  // The two writes as the type's own slots (see setAttribute).
+  auto* type = reinterpret_cast<PyTypeObject*>(entry.ptr());
+  type->tp_setattro = &setAttribute;
+  type->tp_as_mapping->mp_ass_subscript = &setItem;
+  PyType_Modified(type);
 }
 
 }  // namespace Corvane::Python

@@ -29,15 +29,21 @@ NOT_IN_PYTHON = {
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text,
-# and the library takes the whole number where the tool's parser has a bound of its own.
+# and the library takes the whole number where the tool's parser has a bound of its own; a
+# negative number has its own message, and a value however wide the one message of a value that
+# does not fit its field.
 PYTHON_MESSAGES = {
-    "image.wordTooLong": "bad image word 4886718345: expected 0 to 0xffffffff, word 0 first",
-    "value.negative": "bad value -1 for remarkProfile: expected a non-negative int",
+    "image.wordTooLong": "image word 4886718345 is too large (at most 4294967295)",
+    "value.negative": "bad value -1 for remarkProfile: expected a non-negative number",
+    "value.over256Bits": "value 0x10000000000000000000000000000000000000000000000000000000000000000"
+                         " does not fit field remarkProfile (5 bits, at most 0x1f)",
     "variant.tooLarge": "EgressEditingTable on BCM88690_B0 has no variant 256 (its variant: 0)",
     "instance.tooLarge": "instance 65536 is out of range: EgressEditingTable on BCM88690_B0 "
                          "variant 0 has 2 instances (0-1)",
     "ffc.appTooLarge": "application 256 has no FFC decision table (applications 0, 1 and 2 have "
                        "one)",
+    # A str where an int is expected is a wrong type in Python.
+    "value.setBadValue": "pcp is an int, not str",
 }
 
 # Cases where the module gives the checked layer's message and the tool's table holds another
@@ -54,8 +60,8 @@ LAYER_MESSAGES = {
 # entity type, which has none, or calling with an unknown argument or what is not callable, a
 # TypeError.
 PYTHON_TYPES = {"value.setFixed": AttributeError, "value.setConstant": AttributeError,
-                "value.entityText": TypeError, "value.callUnknownArg": TypeError,
-                "value.callValueAttr": TypeError}
+                "value.entityText": TypeError, "value.setBadValue": TypeError,
+                "value.callUnknownArg": TypeError, "value.callValueAttr": TypeError}
 
 HINTS = [
     ("'corvane-qos tables' lists them", "corvane.tables() lists them"),
@@ -81,6 +87,12 @@ def number(text):
     return int(text, 0)
 
 
+def typed(text):
+    """A value typed on the tool's command line as Python spells it: a number as an int, any
+    other text as a str."""
+    return int(text, 0) if re.fullmatch(r"\d+|0x[0-9a-fA-F]+", text) else text
+
+
 def chip_arg(text):
     return int(text) if text.isdigit() else text
 
@@ -89,11 +101,11 @@ def run(args):
     """The bindings' call for one command line of the tool; returns the value text as Python
     spells it, for messages that quote it."""
     command, rest = args[0], args[1:]
-    options, positional, arguments, i = {}, [], {}, 0
+    options, positional, call_arguments, i = {}, [], {}, 0
     while i < len(rest):
         if rest[i] == "--arg":
             name, text = rest[i + 1].split("=", 1)
-            arguments[name] = text
+            call_arguments[name] = typed(text)
             i += 2
         elif rest[i].startswith("--"):
             options[rest[i]] = rest[i + 1]
@@ -130,9 +142,9 @@ def run(args):
         v = corvane.value(*positional)
         if "--set" in options:
             name, text = options["--set"].split("=", 1)
-            setattr(v, name, text)
+            setattr(v, name, typed(text))
         if "--call" in options:
-            v.call(options["--call"], **arguments)
+            v.call(options["--call"], **call_arguments)
     else:
         raise AssertionError(f"no Python form for {command}")
 
@@ -195,14 +207,14 @@ def test_attribute_protocol():
         corvane.Entry("EgressEditingTable", 10.0)
     with pytest.raises(ValueError, match="is 2 words"):
         e.words = [1]
-    with pytest.raises(ValueError, match="bad entry -1: expected a non-negative int"):
+    with pytest.raises(ValueError, match="^bad entry -1: expected a non-negative number$"):
         e.address(entry=-1)
     with pytest.raises(ValueError, match=r"^value 0x10000000000000000 does not fit field remarkP"):
         e.remarkProfile = 2**64
     with pytest.raises(ValueError, match=r"^instance 18446744073709551616 is too large \(at most "
                                          r"18446744073709551615\)$"):
         e.address(instance=2**64)
-    assert e.words == [0, 0]  # every refusal left the image alone
+    assert e.words == (0, 0)  # every refusal left the image alone
 
 
 # Input that once stopped the interpreter (a fatal assertion's abort, or a crash on an object made

@@ -79,7 +79,7 @@ def test_table_against_library(table, chip, variant):
         args += ["--array-index", str(where["array_index"])]
     encoded = cli_json("encode", table, "--chip", chip, "--variant", str(variant), *args,
                        *[f"{n}={v:#x}" for n, v in values.items()])
-    assert e.words == [int(w, 16) for w in encoded["image"]]
+    assert e.words == tuple(int(w, 16) for w in encoded["image"])
     assert bytes(e) == b"".join(w.to_bytes(4, "little") for w in e.words)
     assert len(e.to_bytes()) == 4 * e.width
     address = e.address(**where)
@@ -100,7 +100,7 @@ def test_wide_field_and_image_round_trip():
     e.cfgMapFwdLayerTypeVector = 0x8000_00000000_00000005
     e.layerType = 7  # shares the vector's lowest bits
     assert e.cfgMapFwdLayerTypeVector == 0x8000_00000000_00000007
-    assert e.words == [0x7, 0x0, 0x8000]
+    assert e.words == (0x7, 0x0, 0x8000)
     e.words = [0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF]
     assert e.cfgMapFwdLayerTypeVector == 2**96 - 1
     assert "remarkProfile" in dir(corvane.Entry("EgressEditingTable", 10))

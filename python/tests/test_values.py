@@ -25,14 +25,17 @@ def test_every_value_type_round_trips_its_default():
 def test_text_and_attributes():
     key = corvane.value("Corvane::InitialNwkQosSelectKey", KEY)
     assert str(key) == KEY
-    assert key.fwdLyrQosVarType == "qosVarTypeMplsTc"
-    assert key.attributes() == {"fwdLyrQosVarType": "qosVarTypeMplsTc",
-                                "fwdPlus1LyrQosVarType": "qosVarTypeIpv4Tos",
-                                "ingressNwkQosValid": "ingressNwkQosValid"}
+    assert key.fwdLyrQosVarType is corvane.QosVarType.qosVarTypeMplsTc
+    assert key.attributes() == {"fwdLyrQosVarType": corvane.QosVarType.qosVarTypeMplsTc,
+                                "fwdPlus1LyrQosVarType": corvane.QosVarType.qosVarTypeIpv4Tos,
+                                "ingressNwkQosValid":
+                                    corvane.IngressNwkQosValid.ingressNwkQosValid}
     m = corvane.value("Corvane::PcpDeiMap", "Corvane::PcpDeiMap(pcp=3, dei=1)")
     assert (m.pcp, m.dei) == (3, 1)
     m.dei = 0
-    m.pcp = "5"
+    m.pcp = 5
+    with pytest.raises(TypeError, match="^pcp is an int, not str$"):
+        m.pcp = "5"
     assert str(m) == "Corvane::PcpDeiMap(pcp=5, dei=0)"
     assert m == corvane.value("Corvane::PcpDeiMap", str(m)) and m != key
     with pytest.raises(TypeError, match="unhashable"):
@@ -49,7 +52,9 @@ def test_text_and_attributes():
 def test_callables():
     hw = corvane.call("Corvane::QosTypeFwdPlus1HwValue", "getQosTypeFwdPlus1HwValue",
                       fapRev="BCM88690_B0", qosTypeFwdPlus1="qosTypeFwdPlus1TypeMpls")
-    assert hw == 2
+    # The result is a value of the callable's result type, written as its number.
+    assert isinstance(hw, corvane.Value) and hw.type == "Corvane::QosTypeFwdPlus1HwValue"
+    assert hw.value == 2 and str(hw) == "2"
     with pytest.raises(TypeError):
         corvane.call("Corvane::QosTypeFwdPlus1HwValue", "getQosTypeFwdPlus1HwValue",
                      fapRev="BCM88690_B0")
