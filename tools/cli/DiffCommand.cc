@@ -3,7 +3,6 @@
 
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +13,6 @@
 
 namespace Corvane::Cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 struct DiffOptions {
   std::string table;
@@ -34,8 +31,6 @@ std::string place(const std::optional<U16>& offset, const std::optional<U16>& wi
          std::to_string(*width) + (*width == 1 ? " bit)" : " bits)");
 }
 
-Json optionalJson(const std::optional<U16>& v) { return v ? Json(*v) : Json(nullptr); }
-
 void runDiff(const DiffOptions& options) {
   std::optional<std::string> fromVariant, toVariant;
   for (std::size_t i = 0; i < options.variants.size(); ++i) {
@@ -49,31 +44,7 @@ void runDiff(const DiffOptions& options) {
   const Checked::TableDiff d = Checked::diff(from, to);
 
   if (options.json) {
-    Json fields = Json::array();
-    for (const Checked::FieldChange& c : d.fields) {
-      fields.push_back(
-          {{"name", c.field.name},
-           {"change", Checked::kindName(c.kind)},
-           {"from", {{"offset", optionalJson(c.fromOffset)}, {"width", optionalJson(c.fromWidth)}}},
-           {"to", {{"offset", optionalJson(c.toOffset)}, {"width", optionalJson(c.toWidth)}}}});
-    }
-    Json shape = Json::array();
-    for (const Checked::ShapeChange& c : d.shape) {
-      const bool address = c.what == "address";
-      shape.push_back({{"what", c.what},
-                       {"from", address ? Json(hex(c.from)) : Json(c.from)},
-                       {"to", address ? Json(hex(c.to)) : Json(c.to)}});
-    }
-    std::cout
-        << Json{{"table", from.table().name()},
-                {"from",
-                 {{"chip", Hardware::chipTypeName(from.chip())}, {"variant", from.variant()}}},
-                {"to", {{"chip", Hardware::chipTypeName(to.chip())}, {"variant", to.variant()}}},
-                {"differs", d.differs()},
-                {"fields", fields},
-                {"shape", shape}}
-               .dump(2)
-        << '\n';
+    std::cout << Checked::toJson(from, to, d) << '\n';
   } else {
     std::cout << from.describe() << " -> " << Hardware::chipTypeName(to.chip()) << " variant "
               << unsigned{to.variant()} << '\n';
