@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvane/checked/BitMap.h"
@@ -115,6 +116,41 @@ Json places(const Checked::Entry& e) {
           {"identifier", identifier}};
 }
 
+using Reasons = std::vector<std::pair<Hardware::ChipType, std::string>>;
+
+// The reasons a group's chips give for lacking a field, as one text. A reason that names the chip
+// itself ("BCM88860_A0 lacks it (it is on ...)") is said once for every chip that gives it
+// ("BCM88860_A0, BCM88867_C0 lack it (it is on ...)"); the others read the same on every chip.
+std::string groupReason(const Reasons& reasons) {
+  struct Part {
+    std::string rest;  // the whole text, or what follows "<chip> lacks it"
+    U32 chips;         // the chips named, or 0
+  };
+  std::vector<Part> parts;
+  for (const auto& [chip, text] : reasons) {
+    const std::string own = std::string(Hardware::chipTypeName(chip)) + " lacks it";
+    const bool namesChip = text.rfind(own, 0) == 0;
+    const std::string rest = namesChip ? text.substr(own.size()) : text;
+    auto it = std::find_if(parts.begin(), parts.end(), [&](const Part& p) {
+      return p.rest == rest && (p.chips != 0) == namesChip;
+    });
+    if (it == parts.end()) it = parts.insert(parts.end(), Part{rest, 0});
+    if (namesChip) it->chips |= U32{1} << chip;
+  }
+  std::string joined;
+  for (const Part& p : parts) {
+    std::string text = p.rest;
+    if (p.chips != 0) {
+      const std::string who = Checked::chipsPhrase(p.chips);
+      const bool one = std::popcount(p.chips) == 1 || p.chips == Hardware::kChipSetAMask ||
+                       p.chips == Hardware::kChipSetBMask;
+      text = who + (one ? " lacks it" : " lack it") + p.rest;
+    }
+    joined += (joined.empty() ? "" : "; ") + text;
+  }
+  return joined;
+}
+
 }  // namespace
 
 Json indexData() {
@@ -151,8 +187,8 @@ Json classData(const Hardware::TableEntry& t) {
     std::vector<unsigned> variants;
     std::vector<Json> layouts;  // per variant
     std::vector<Json> places;   // per variant: one item per chip
-    // Per variant, per absent field: the reasons the group's chips give, in chip order.
-    std::vector<std::map<U16, std::vector<std::string>>> reasons;
+    // Per variant, per absent field: the reason each chip of the group gives, in chip order.
+    std::vector<std::map<U16, Reasons>> reasons;
   };
   std::vector<Group> groups;
   std::map<std::string, std::size_t> groupOfKey;
@@ -171,7 +207,7 @@ Json classData(const Hardware::TableEntry& t) {
     if (added) {
       groups.push_back({0, variants, std::move(layouts),
                         std::vector<Json>(variants.size(), Json::array()),
-                        std::vector<std::map<U16, std::vector<std::string>>>(variants.size())});
+                        std::vector<std::map<U16, Reasons>>(variants.size())});
     }
     Group& g = groups[it->second];
     g.chips |= U32{1} << c;
@@ -179,9 +215,7 @@ Json classData(const Hardware::TableEntry& t) {
       g.places[i].push_back(places(entries[i]));
       for (const Hardware::FieldInfo& f : entries[i].absentFields()) {
         const U16 index = *t.fieldIndex(f.name);
-        std::vector<std::string>& texts = g.reasons[i][index];
-        const std::string text = entries[i].absence(index);
-        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+        g.reasons[i][index].emplace_back(c, entries[i].absence(index));
       }
     }
   }
@@ -192,12 +226,7 @@ Json classData(const Hardware::TableEntry& t) {
     for (std::size_t i = 0; i < g.variants.size(); ++i) {
       Json& view = g.layouts[i];
       for (Json& f : view.at("absent")) {
-        std::string joined;
-        for (const std::string& text :
-             g.reasons[i].at(*t.fieldIndex(f.at("name").get<std::string>()))) {
-          joined += (joined.empty() ? "" : "; ") + text;
-        }
-        f["reason"] = joined;
+        f["reason"] = groupReason(g.reasons[i].at(*t.fieldIndex(f.at("name").get<std::string>())));
       }
       view["chips"] = std::move(g.places[i]);
       Json item = {{"variant", g.variants[i]}};

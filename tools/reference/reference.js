@@ -82,9 +82,9 @@
     main.replaceChildren(
       el("h1", null, "Table and register layouts"),
       el("p", { className: "lead" },
-        "Every table and register class of the library on every chip it supports: chips A, B " +
-        "name the whole chip sets, numbers the chips of a set that differ. Open a class for its " +
-        "bit map, fields, instances and addresses."),
+        "Every table and register class of the library on every chip it supports. Under Chips, " +
+        "A and B stand for whole chip sets and numbers for single chips (hover over a row for " +
+        "their names). Open a class for its bit map, fields, instances and addresses."),
       el("div", { className: "controls" }, search, count),
       list, none);
     filter();

@@ -150,7 +150,15 @@ void expectViewAgrees(const Hardware::TableEntry& t, Hardware::ChipType chip, U3
       EXPECT_EQ(f->at("width"), p->width);
       EXPECT_EQ(f->at("type"), info.typeName);
     } else {
-      EXPECT_NE(f->at("reason").get<std::string>().find("lacks it"), std::string::npos);
+      // The reason speaks of this chip: by name, by its chip set or by its variant.
+      const std::string reason = f->at("reason");
+      const std::string set =
+          Hardware::chipInMask(chip, Hardware::kChipSetAMask) ? "chip set A" : "chip set B";
+      const bool aboutChip =
+          reason.find(Hardware::chipTypeName(chip)) != std::string::npos ||
+          reason.find(set + " lacks it") != std::string::npos ||
+          reason.find("variant " + std::to_string(variant) + " lacks it") != std::string::npos;
+      EXPECT_TRUE(aboutChip) << reason;
     }
   }
   expectBitMapMatchesFields(view);
