@@ -44,7 +44,7 @@ Json chipNames(U32 mask) {
   return names;
 }
 
-Json distinct(std::set<U32> values) {
+Json distinct(const std::set<U32>& values) {
   Json list = Json::array();
   for (U32 v : values) list.push_back(v);
   return list;
