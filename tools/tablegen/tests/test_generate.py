@@ -87,7 +87,9 @@ class GenerateTest(unittest.TestCase):
         text = doc.read_text()
         self.assertIn("## FxCam", text)
         self.assertIn("| `onlyVariant1` | ONLY_VARIANT_1 | 1010 | U32 |", text)
-        self.assertIn("word 0: ", text)
+        # Bit maps are the library's to draw (the tool and the HTML reference), not the document's.
+        self.assertNotIn("word 0", text)
+        self.assertIn("<build>/reference/index.html", text)
         self.assertIn("| BCM88800_A0 | array of 32, stride 2 | 1 | 0x14f |", text)
 
     def test_stamp_is_touched_after_success(self):
