@@ -22,7 +22,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${CORVANE_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "QoS driver library for Sand-family switch chips")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -39,14 +38,14 @@ get_target_property(corvane_library_dir corvane BINARY_DIR)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${corvane_library_dir})
 
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "Corvane QoS driver library
- libcorvane programs the quality-of-service machinery of Sand-family switch chips: typed access to
- their QoS tables and registers, the QoS data model and the computation of hardware encodings.")
+libcorvane programs the quality-of-service machinery of Sand-family switch chips: typed access to
+their QoS tables and registers, the QoS data model and the computation of hardware encodings.")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libcorvane${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "Corvane QoS driver library (development files)
- The headers of libcorvane, the libcorvane.so link, its CMake package (find_package(Corvane)) and
- its pkg-config file.")
+The headers of libcorvane, the libcorvane.so link, its CMake package (find_package(Corvane)) and
+its pkg-config file.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libcorvane-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -55,8 +54,8 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libstdc++-12-dev | libstdc++-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SUGGESTS "cmake, pkg-config")
 
 set(CPACK_COMPONENT_TOOL_DESCRIPTION "Corvane QoS command-line tool
- corvane-qos shows the chips, tables, layouts and QoS encodings of libcorvane: entry images and
- their addresses, decoded images, the finished register images of its computations.")
+corvane-qos shows the chips, tables, layouts and QoS encodings of libcorvane: entry images and
+their addresses, decoded images, the finished register images of its computations.")
 set(CPACK_COMPONENT_TOOL_DEPENDS runtime)
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME corvane-qos)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
@@ -85,8 +84,8 @@ if(TARGET corvane_python)
   list(GET corvane_python_versions 0 corvane_python_version)
   list(GET corvane_python_versions 1 corvane_python_next)
   set(CPACK_COMPONENT_PYTHON_DIST_DESCRIPTION "Corvane QoS driver library (Python 3 module)
- The corvane module scripts libcorvane from Python: chips, tables and their entries by name, value
- types through their text forms, and the finished results of its computations.")
+The corvane module scripts libcorvane from Python: chips, tables and their entries by name, value
+types through their text forms, and the finished results of its computations.")
   set(CPACK_COMPONENT_PYTHON_DIST_DEPENDS runtime)
   set(CPACK_DEBIAN_PYTHON_DIST_PACKAGE_NAME python3-corvane)
   set(CPACK_DEBIAN_PYTHON_DIST_PACKAGE_SECTION python)

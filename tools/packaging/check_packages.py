@@ -17,7 +17,8 @@ import subprocess
 import sys
 from pathlib import Path
 
-cpack, build_dir, work, version = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[4]
+cpack, version = sys.argv[1], sys.argv[4]
+build_dir, work = Path(sys.argv[2]).resolve(), Path(sys.argv[3]).resolve()
 deb_version = f"{version}-1"
 soversion = version.split(".")[0]
 failures = []
@@ -85,7 +86,8 @@ for name, package in packages.items():
                                              f"{depends(name)}")
 for name in [library, "corvane-qos"] + (["python3-corvane"] if has_python else []):
     for needed in ("libc6", "libstdc++6"):
-        check(re.search(rf"\b{needed}\b", depends(name)), f"{name} lacks {needed}: {depends(name)}")
+        check(re.search(rf"(^|, ){re.escape(needed)} ", depends(name)),
+              f"{name} lacks {needed}: {depends(name)}")
 if has_python:
     check(re.search(r"\bpython3 \(>= 3\.\d+\), python3 \(<< 3\.\d+\)", depends("python3-corvane")),
           f"python3-corvane: {depends('python3-corvane')}")
@@ -143,7 +145,8 @@ tool = usr / "bin" / "corvane-qos"
 check(run(tool, "--version", env=environment) == f"corvane-qos {version}\n", "--version")
 check("BCM88690_B0" in run(tool, "chips", "--chip", "10", env=environment), "chips")
 loaded = run("ldd", tool, env=environment)
-check(str(usr / "lib" / f"libcorvane.so.{soversion}") in loaded,
+found = re.search(r"libcorvane\.so\.\d+ => (\S+)", loaded)
+check(found and Path(found[1]).resolve() == (usr / "lib" / f"libcorvane.so.{version}").resolve(),
       f"the tool loads another library:\n{loaded}")
 
 man = (usr / "share" / "man" / "man1" / "corvane-qos.1").read_text()
