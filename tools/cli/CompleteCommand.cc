@@ -59,6 +59,14 @@ bool takesValue(const CLI::Option& option) {
   return !option.get_positional() && option.get_type_size_max() > 0;
 }
 
+// Whether `word` is another value of an option that has taken `values`: one it needs, or one more
+// that it allows as a separate word (whereis --image 0x1 0x2); never a word that starts an option.
+bool takesAnother(const CLI::Option& option, int values, std::string_view word) {
+  if (isOptionWord(word)) return false;
+  return values < option.get_items_expected_min() ||
+         (option.get_allow_extra_args() && values < option.get_items_expected_max());
+}
+
 // The option a word names ("--chip", "--chip=X", "-h"), or nullptr.
 CLI::Option* optionOf(CLI::App& app, std::string_view word) {
   const std::string name(word.substr(0, word.find('=')));
@@ -92,10 +100,7 @@ Context readWords(CLI::App& root, const std::vector<std::string>& words) {
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     const std::string& word = words[i];
     if (context.pending != nullptr) {
-      const bool more = values < context.pending->get_items_expected_min() ||
-                        (context.pending->get_allow_extra_args() && !isOptionWord(word) &&
-                         values < context.pending->get_items_expected_max());
-      if (more) {
+      if (takesAnother(*context.pending, values, word)) {
         noteValue(context, *context.pending, word);
         ++values;
         continue;
@@ -121,13 +126,8 @@ Context readWords(CLI::App& root, const std::vector<std::string>& words) {
       context.positionals.push_back(word);
     }
   }
-  // The word being completed is a value of the pending option unless it starts an option.
-  if (context.pending != nullptr) {
-    const bool more =
-        !isOptionWord(words.back()) && (values < context.pending->get_items_expected_min() ||
-                                        (context.pending->get_allow_extra_args() &&
-                                         values < context.pending->get_items_expected_max()));
-    if (!more) context.pending = nullptr;
+  if (context.pending != nullptr && !takesAnother(*context.pending, values, words.back())) {
+    context.pending = nullptr;
   }
   return context;
 }

@@ -54,6 +54,8 @@ expect "EgressFaiNamespace EgressFwdAdditionalQosAttributes EgressFwdHeaderRemar
 expect "EgressFaiNamespace EgressFwdAdditionalQosAttributes EgressFwdHeaderRemarkEnabler" \
   "tables --chip 26 EgressF" tables --chip 26 EgressF
 expect "" "layout --chip BCM88690_B0 EgressF" layout --chip BCM88690_B0 EgressF
+expect "EgressFaiNamespace EgressFwdAdditionalQosAttributes EgressFwdHeaderRemarkEnabler" \
+  "tables --chip 26 EgressEditingTable EgressF" tables --chip 26 EgressEditingTable EgressF
 
 # A table's fields as FIELD=: those on the chip (this register's field is named differently on
 # the two chip sets), every one without a chip, more after an assignment and an option, none in a
