@@ -51,6 +51,10 @@ class ExitStatus : public std::exception {
 
 using CommandSetup = void (*)(CLI::App& app);
 
+// The hidden subcommand that answers the shell's completion (CompleteCommand.cc): not listed in
+// the help nor among the commands an error message names.
+inline constexpr std::string_view kCompleteCommand = "__complete";
+
 // Registers a subcommand at static initialisation. Subcommands are added to the application in
 // name order, so help output does not depend on link order.
 class CommandRegistration {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "corvane/Version.h"
 #include "corvane/platform/EchoText.h"
 
 namespace Corvane::Cli {
@@ -75,6 +76,9 @@ int runCli(int argc, const char* const* argv) {
                "corvane-qos");
   app.require_subcommand(1);
   app.fallthrough(false);
+  // "corvane-qos 0.1.0": the version of the library the tool runs with.
+  app.set_version_flag("--version", "corvane-qos " + std::string(Corvane::version()),
+                       "Print the version and exit");
   for (const auto& command : registeredCommands()) command.setup(app);
 
   // CLI11 would call an unknown command a missing one; name it instead.
@@ -82,8 +86,9 @@ int runCli(int argc, const char* const* argv) {
     std::string known;
     bool found = false;
     for (const auto& command : registeredCommands()) {
-      known += (known.empty() ? "" : ", ") + std::string(command.name);
       found = found || command.name == argv[1];
+      if (command.name == kCompleteCommand) continue;
+      known += (known.empty() ? "" : ", ") + std::string(command.name);
     }
     if (!found) {
       reportLine("unknown command '" + Quor::echoText(argv[1]) + "' (commands: " + known + ")");
@@ -94,7 +99,7 @@ int runCli(int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help
+    return app.exit(e);  // --help, --version
   } catch (const CLI::ValidationError& e) {
     // A check of ours (the --chip check) failed: CLI11 puts the option's name before our
     // message, whose echo is made already.
