@@ -2,12 +2,13 @@
 // and last entry (a register's first and last array element), with aux and block, answers with
 // that very place among its locations; and a diff of a layout with itself is empty.
 
+#include "corvane/checked/Whereis.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "corvane/checked/Diff.h"
-#include "corvane/checked/Whereis.h"
 
 namespace Corvane::Checked {
 namespace {
@@ -22,7 +23,10 @@ TEST(WhereisTest, EveryInstanceAtItsFirstAndLastEntryIsFound) {
         const Entry entry(t.name(), chip, v);
         const U32 lastEntry = t.isTable() ? entry.shape().entries - 1 : 0;
         const U32 lastElement = t.isTable() ? 0 : entry.shape().arrayElements - 1;
-        for (const auto& [e, a] : {std::pair<U32, U32>{0, 0}, {lastEntry, lastElement}}) {
+        for (const std::pair<U32, U32>& at :
+             {std::pair<U32, U32>{0, 0}, {lastEntry, lastElement}}) {
+          const U32 e = at.first;
+          const U32 a = at.second;
           for (const Address& address : entry.addresses(e, a)) {
             const std::vector<Location> found =
                 whereis(address.address, address.aux, address.block, chip);
