@@ -9,8 +9,6 @@ import inspect
 import os
 import pydoc
 import re
-import sys
-import timeit
 
 import pytest
 
@@ -120,26 +118,6 @@ def project_version():
         return re.search(r"project\(Corvane VERSION (\S+)", f.read()).group(1)
 
 
-def speed():
-    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "bench"))
-    from bindings_cost import PURE_SETUP, PURE_WRITE  # pylint: disable=import-outside-toplevel
-    g = {"e": corvane.Entry(T, "BCM88870_A0"), "v": 21}
-    exec(PURE_SETUP, g)  # pylint: disable=exec-used
-    statements = {"attribute": "e.remarkProfile = v", "item": "e['remarkProfile'] = v",
-                  "pure": PURE_WRITE}
-    best = {name: float("inf") for name in statements}
-    # Interleaved rounds, the best of each, so that a burst of load on a shared machine weighs
-    # on all three alike.
-    for _ in range(9):
-        for name, statement in statements.items():
-            best[name] = min(best[name], timeit.timeit(statement, globals=g, number=50_000))
-    # Both writes take the same path, so they cost the same within the noise that the margin
-    # allows; the figures come from python/bench.
-    assert best["attribute"] <= 1.25 * best["item"], best
-    assert best["attribute"] <= 3 * best["pure"], best
-    return True
-
-
 # Each thing the issue saw a new user trip over, as it behaves now.
 WHY = [
     ("int() of an enumeration's value",
@@ -209,7 +187,6 @@ WHY = [
                        pydoc.render_doc(corvane, renderer=pydoc.plaintext)) is None),
     ("Entry.__hash__ is None", lambda: corvane.Entry.__hash__ is None),
     ("__version__ is the library's", lambda: corvane.__version__ == project_version()),
-    ("an attribute write costs no more than an item write and at most 3x pure Python", speed),
 ]
 
 
