@@ -5,11 +5,11 @@
 namespace Corvane::Checked {
 
 TableDiff diff(const Entry& from, const Entry& to) {
-  if (&from.table() != &to.table()) {
+  if (from.table() != to.table()) {
     throw BadInput("cannot compare " + std::string(from.table().name()) + " with " +
                    std::string(to.table().name()) + ": give one table");
   }
-  const Hardware::TableEntry& t = from.table();
+  const Table t = from.table();
   TableDiff d;
   for (U16 i = 0; i < t.fieldCount(); ++i) {
     const auto a = t.placement(i, from.chip(), from.variant());

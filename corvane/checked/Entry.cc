@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "corvane/checked/internal/TableRecord.h"
+#include "corvane/hardware/AsicBase.h"
 #include "corvane/hardware/Bits.h"
 #include "corvane/hardware/EntryImage.h"
 #include "corvane/platform/EchoText.h"
@@ -30,7 +32,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The variants of `chip` in which field `index` of the class lies.
-U32 variantsWithField(const Hardware::TableEntry& t, U16 index, Hardware::ChipType chip) {
+U32 variantsWithField(const Table& t, U16 index, Hardware::ChipType chip) {
   U32 found = 0;
   const U32 variants = t.variants(chip);
   for (U32 v = 0; v < 32; ++v) {
@@ -41,27 +43,17 @@ U32 variantsWithField(const Hardware::TableEntry& t, U16 index, Hardware::ChipTy
 
 }  // namespace
 
-const Hardware::TableEntry& table(std::string_view name) {
-  if (const Hardware::TableEntry* entry = Hardware::findTable(name)) return *entry;
-  std::vector<std::string_view> names;
-  for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
-    names.push_back(entry.name());
-  }
-  throw UnknownName("unknown table '" + Quor::echoText(name) + "'" + didYouMean(name, names),
-                    Listing::tables);
-}
-
 Entry::Entry(std::string_view tableName, Hardware::ChipType chip, U64 variant)
-    : table_(&Checked::table(tableName)), chip_(chip), variant_(0), shape_{} {
-  const U32 variants = table_->variants(chip);
+    : table_(Checked::table(tableName)), chip_(chip), variant_(0), shape_{} {
+  const U32 variants = table_.variants(chip);
   if (variants == 0) {
-    throw BadInput(std::string(table_->name()) + " is not on " + chipName(chip) + " (it is on " +
-                   chipsPhrase(table_->chips()) + ")");
+    throw BadInput(std::string(table_.name()) + " is not on " + chipName(chip) + " (it is on " +
+                   chipsPhrase(table_.chips()) + ")");
   }
   const std::optional<Hardware::TableShape> s =
-      variant < 32 ? table_->shape(chip, static_cast<U32>(variant)) : std::nullopt;
+      variant < 32 ? table_.shape(chip, static_cast<U32>(variant)) : std::nullopt;
   if (!s) {
-    throw BadInput(std::string(table_->name()) + " on " + chipName(chip) + " has no variant " +
+    throw BadInput(std::string(table_.name()) + " on " + chipName(chip) + " has no variant " +
                    std::to_string(variant) + " (its " +
                    (std::popcount(variants) == 1 ? "variant: " : "variants: ") +
                    variantsText(variants) + ")");
@@ -69,7 +61,7 @@ Entry::Entry(std::string_view tableName, Hardware::ChipType chip, U64 variant)
   variant_ = static_cast<U8>(variant);
   shape_ = *s;
   // The layout exists, so the constructor accepts the pair.
-  object_ = table_->create(chip, variant_);
+  object_ = recordOf(table_).create(chip, variant_);
 }
 
 Entry::Entry(const Entry& other)
@@ -77,7 +69,7 @@ Entry::Entry(const Entry& other)
       chip_(other.chip_),
       variant_(other.variant_),
       shape_(other.shape_),
-      object_(table_->create(chip_, variant_)) {
+      object_(recordOf(table_).create(chip_, variant_)) {
   std::memcpy(object_->buf(), other.object_->buf(), other.object_->len());
 }
 
@@ -89,15 +81,15 @@ Entry& Entry::operator=(const Entry& other) {
 Entry::~Entry() = default;
 
 std::string Entry::describe() const {
-  return std::string(table_->name()) + " on " + chipName(chip_) + " variant " +
+  return std::string(table_.name()) + " on " + chipName(chip_) + " variant " +
          std::to_string(variant_);
 }
 
 std::vector<Field> Entry::fields() const {
   std::vector<Field> fields;
-  for (U16 i = 0; i < table_->fieldCount(); ++i) {
-    if (const auto p = table_->placement(i, chip_, variant_)) {
-      fields.push_back({i, table_->field(i), p->offset, p->width});
+  for (U16 i = 0; i < table_.fieldCount(); ++i) {
+    if (const auto p = table_.placement(i, chip_, variant_)) {
+      fields.push_back({i, table_.field(i), p->offset, p->width});
     }
   }
   std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) {
@@ -106,24 +98,24 @@ std::vector<Field> Entry::fields() const {
   return fields;
 }
 
-std::vector<Hardware::FieldInfo> Entry::absentFields() const {
-  std::vector<Hardware::FieldInfo> fields;
-  for (U16 i = 0; i < table_->fieldCount(); ++i) {
-    if (!table_->placement(i, chip_, variant_)) fields.push_back(table_->field(i));
+std::vector<FieldInfo> Entry::absentFields() const {
+  std::vector<FieldInfo> fields;
+  for (U16 i = 0; i < table_.fieldCount(); ++i) {
+    if (!table_.placement(i, chip_, variant_)) fields.push_back(table_.field(i));
   }
   return fields;
 }
 
 std::string Entry::absence(U16 index) const {
-  if (index >= table_->fieldCount() || table_->placement(index, chip_, variant_)) return {};
-  if (const U32 variants = variantsWithField(*table_, index, chip_); variants != 0) {
+  if (index >= table_.fieldCount() || table_.placement(index, chip_, variant_)) return {};
+  if (const U32 variants = variantsWithField(table_, index, chip_); variants != 0) {
     return "variant " + std::to_string(variant_) + " lacks it (it is in " +
            (std::popcount(variants) == 1 ? "variant " : "variants ") + variantsText(variants) + ")";
   }
   // The chips where the field lies in some variant, and whether any is in this chip's set.
   U32 chips = 0;
   for (Hardware::ChipType c : Hardware::kSupportedChipTypes) {
-    if (variantsWithField(*table_, index, c) != 0) chips |= U32{1} << c;
+    if (variantsWithField(table_, index, c) != 0) chips |= U32{1} << c;
   }
   const U32 ownSet = Hardware::chipInMask(chip_, Hardware::kChipSetAMask) ? Hardware::kChipSetAMask
                                                                           : Hardware::kChipSetBMask;
@@ -133,28 +125,28 @@ std::string Entry::absence(U16 index) const {
 }
 
 Field Entry::field(std::string_view name) const {
-  std::optional<U16> index = table_->fieldIndex(name);
-  for (U16 i = 0; !index && i < table_->fieldCount(); ++i) {
-    if (equalIgnoringCase(table_->field(i).hwName, name)) index = i;
+  std::optional<U16> index = table_.fieldIndex(name);
+  for (U16 i = 0; !index && i < table_.fieldCount(); ++i) {
+    if (equalIgnoringCase(table_.field(i).hwName, name)) index = i;
   }
   if (!index) {
     std::vector<std::string_view> names;
-    for (U16 i = 0; i < table_->fieldCount(); ++i) names.push_back(table_->field(i).name);
+    for (U16 i = 0; i < table_.fieldCount(); ++i) names.push_back(table_.field(i).name);
     throw UnknownName("unknown field '" + Quor::echoText(name) + "' of " +
-                          std::string(table_->name()) + didYouMean(name, names),
-                      Listing::fields, std::string(table_->name()));
+                          std::string(table_.name()) + didYouMean(name, names),
+                      Listing::fields, std::string(table_.name()));
   }
   return field(*index);
 }
 
 Field Entry::field(U16 index) const {
-  if (index >= table_->fieldCount()) {
+  if (index >= table_.fieldCount()) {
     throw BadInput("field index " + std::to_string(index) +
-                   " is out of range: " + std::string(table_->name()) + " has " +
-                   plural(table_->fieldCount(), "field") + " " + rangeBelow(table_->fieldCount()));
+                   " is out of range: " + std::string(table_.name()) + " has " +
+                   plural(table_.fieldCount(), "field") + " " + rangeBelow(table_.fieldCount()));
   }
-  const Hardware::FieldInfo info = table_->field(index);
-  const auto p = table_->placement(index, chip_, variant_);
+  const FieldInfo info = table_.field(index);
+  const auto p = table_.placement(index, chip_, variant_);
   if (!p) {
     throw BadInput("field " + std::string(info.name) + " is not in " + describe() + ": " +
                    absence(index));
@@ -264,38 +256,42 @@ void Entry::setImageNumber(std::span<const U8> littleEndian) {
 }
 
 std::vector<U32> Entry::bitsOutsideFields() const {
-  std::vector<U8> inside(4u * shape_.width, 0);
-  for (const Field& f : fields()) ::Detail::setOnes(inside.data(), f.offset, f.width);
+  const std::span<const U32> inside = recordOf(table_).allFieldsMask(chip_, variant_);
   std::vector<U32> outside = words();
-  for (std::size_t w = 0; w < outside.size(); ++w) {
-    U32 mask = 0;
-    for (unsigned k = 0; k < 4; ++k) mask |= U32{inside[4 * w + k]} << (8 * k);
-    outside[w] &= ~mask;
-  }
+  for (std::size_t w = 0; w < outside.size(); ++w) outside[w] &= ~inside[w];
   return outside;
 }
 
+std::optional<Place> Entry::tryPlace(U64 instance, U64 entry, U64 arrayIndex) const noexcept {
+  if (recordOf(table_).refusedPlace(chip_, variant_, instance, entry, arrayIndex).any()) {
+    return std::nullopt;
+  }
+  return Place{static_cast<U16>(instance), static_cast<U32>(entry), static_cast<U16>(arrayIndex)};
+}
+
 Place Entry::place(U64 instance, U64 entry, U64 arrayIndex) const {
-  const AsicUtils::AsicBase& object = *object_;
+  // The address operation's own rule says which parts it refuses; the refusals below say why, in
+  // the order a person reads a place (instance, entry, array element).
+  const Hardware::detail::PlaceRefusal refused =
+      recordOf(table_).refusedPlace(chip_, variant_, instance, entry, arrayIndex);
   // A register also answers for its extra identifier, instanceCount (hasIdentifier).
   const U16 instances = shape_.instanceCount;
-  if (instance > 0xffff || !object.hasIdentifier(static_cast<U32>(instance))) {
+  if (refused.identifier) {
     throw BadInput("instance " + std::to_string(instance) + " is out of range: " + describe() +
                    " has " + plural(instances, "instance") + " " +
-                   (object.isTable() ? rangeBelow(instances)
+                   (table_.isTable() ? rangeBelow(instances)
                                      : "(identifiers " + rangeBelow(U64{instances} + 1).substr(1)));
   }
-  if (object.isTable()) {
-    if (entry >= shape_.entries) {
-      throw BadInput("entry " + std::to_string(entry) + " is out of range: " + describe() +
-                     " has " + std::to_string(shape_.entries) +
-                     (shape_.entries == 1 ? " entry " : " entries ") + rangeBelow(shape_.entries));
-    }
-  } else if (entry != 0) {
-    throw BadInput("entry " + std::to_string(entry) + " is out of range: " +
-                   std::string(table_->name()) + " is a register, its only entry is 0");
+  if (refused.entry && table_.isTable()) {
+    throw BadInput("entry " + std::to_string(entry) + " is out of range: " + describe() + " has " +
+                   std::to_string(shape_.entries) +
+                   (shape_.entries == 1 ? " entry " : " entries ") + rangeBelow(shape_.entries));
   }
-  if (arrayIndex >= shape_.arrayElements) {
+  if (refused.entry) {
+    throw BadInput("entry " + std::to_string(entry) + " is out of range: " +
+                   std::string(table_.name()) + " is a register, its only entry is 0");
+  }
+  if (refused.arrayIndex) {
     throw BadInput("array index " + std::to_string(arrayIndex) + " is out of range: " + describe() +
                    " has " + plural(shape_.arrayElements, "array element") + " " +
                    rangeBelow(shape_.arrayElements));
@@ -308,7 +304,9 @@ Address Entry::address(const Place& p) const {
   // untouched stays at this marker, which no block or aux takes.
   constexpr U32 kUnwritten = 0xffffffffu;
   U32 address = 0, aux = kUnwritten, block = kUnwritten;
-  // place() checked everything getSchanAddress checks, so it answers true.
+  // A place made by hand rather than by place() is checked as place() checks it, so that the
+  // operation below answers true and never asserts.
+  if (!tryPlace(p.instance, p.entry, p.arrayIndex)) place(p.instance, p.entry, p.arrayIndex);
   object_->getSchanAddress(address, aux, block, p.instance, p.entry, p.arrayIndex);
   Address a{p, address, std::nullopt, std::nullopt};
   if (aux != kUnwritten || block != kUnwritten) {

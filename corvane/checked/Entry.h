@@ -20,21 +20,21 @@
 #include <vector>
 
 #include "corvane/checked/Names.h"
-#include "corvane/hardware/AsicBase.h"
-#include "corvane/hardware/TableCatalogue.h"
+#include "corvane/checked/Table.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
 #include "corvane/platform/Types.h"
 
-namespace Corvane::Checked {
+namespace AsicUtils {
+class AsicBase;
+}
 
-// The catalogue entry of a class name (exact spelling); UnknownName with a suggestion otherwise.
-CORVANE_API const Hardware::TableEntry& table(std::string_view name);
+namespace Corvane::Checked {
 
 // A field present on a chip and variant, with where it lies there.
 struct Field {
   U16 index;  // in the class's field list
-  Hardware::FieldInfo info;
+  FieldInfo info;
   U16 offset;
   U16 width;
 };
@@ -66,10 +66,10 @@ class CORVANE_API Entry {
   Entry& operator=(Entry&&) noexcept = default;
   ~Entry();
 
-  const Hardware::TableEntry& table() const noexcept { return *table_; }
+  Table table() const noexcept { return table_; }
   Hardware::ChipType chip() const noexcept { return chip_; }
   U8 variant() const noexcept { return variant_; }
-  const Hardware::TableShape& shape() const noexcept { return shape_; }
+  const Shape& shape() const noexcept { return shape_; }
   // "EgressEditingTable on BCM88690_B0 variant 0"
   std::string describe() const;
 
@@ -77,7 +77,7 @@ class CORVANE_API Entry {
   // then in the class's order.
   std::vector<Field> fields() const;
   // The fields of the class that the chip and variant lack, in the class's order.
-  std::vector<Hardware::FieldInfo> absentFields() const;
+  std::vector<FieldInfo> absentFields() const;
   // Why a field of the class is absent here: "the variant", "the chip" or "chip set A" lacks it,
   // with where it lies instead. Empty for a field that is present.
   std::string absence(U16 index) const;
@@ -107,27 +107,57 @@ class CORVANE_API Entry {
   // a front end's big number (a Python int), least significant first; BadInput "value ... does
   // not fit the image of ..." when it is wider than the image.
   void setImageNumber(std::span<const U8> littleEndian);
-  // The bits of the image that lie in no field present here, as words.
+  // The bits of the image that lie in no field present here, as words (the layout's mask of
+  // every field's bits, cleared).
   std::vector<U32> bitsOutsideFields() const;
 
   // A place checked against the instances (a register also accepts its extra identifier,
-  // instanceCount), the entries (a register has only entry 0) and the array elements.
+  // instanceCount), the entries (a register has only entry 0) and the array elements: by the
+  // address operation's own rule, so that a place is accepted exactly when the operation takes it.
   Place place(U64 instance, U64 entry, U64 arrayIndex) const;
+  // The same check without a refusal: nullopt where place() refuses.
+  std::optional<Place> tryPlace(U64 instance, U64 entry, U64 arrayIndex) const noexcept;
   // The address, aux and block of a checked place.
   Address address(const Place& place) const;
   // Every instance's address of an entry and array element.
   std::vector<Address> addresses(U64 entry, U64 arrayIndex) const;
 
-  // The table object over this entry's image, for the contract's own operations.
-  const AsicUtils::AsicBase& object() const noexcept { return *object_; }
-
  private:
-  const Hardware::TableEntry* table_;
+  Table table_;
   Hardware::ChipType chip_;
   U8 variant_;
-  Hardware::TableShape shape_;
+  Shape shape_;
   std::shared_ptr<AsicUtils::AsicBase> object_;
 };
+
+// A field and the value to write to it, checked against the field's width.
+struct FieldAssignment {
+  Field field;
+  FieldValue value;
+};
+// FIELD=VALUE texts (accessor or hardware name; value as parseFieldValue reads it), every one
+// checked before any is written, so that bad input leaves nothing half done: BadInput for a text
+// without '=', a field given twice or a value wider than its field; UnknownName for a field.
+CORVANE_API std::vector<FieldAssignment> parseAssignments(const Entry& entry,
+                                                          std::span<const std::string> texts);
+
+// The JSON of `corvane-qos encode --json`: {"table", "chip", "variant", "fields": [{"name",
+// "value"}] in the order given, "image"} and "address" (as toJson(Address)) when one is given.
+CORVANE_API std::string encodeJson(const Entry& entry, std::span<const FieldAssignment> assignments,
+                                   const std::optional<Address>& address);
+// The JSON of `corvane-qos decode --json`: {"table", "chip", "variant", "image", "fields":
+// [{"name", "hwName", "offset", "width", "value"}], "bitsOutsideFields"}.
+CORVANE_API std::string decodeJson(const Entry& entry);
+
+// The JSON of `corvane-qos layout --json`: {"table", "kind", "chip", "variant", "entries" (null for
+// a register), "width", "instances", "arrayElements", "address" (entry 0 of instance 0, or null),
+// "fields": [{"key", "name", "hwName", "id", "type", "offset", "width"}], "absentFields": [name]}.
+CORVANE_API std::string layoutJson(const Entry& entry);
+// The JSON of a place's address: {"instance", "entry", "arrayIndex", "address", "aux", "block"}
+// (aux and block null where the place has none of its own).
+CORVANE_API std::string toJson(const Address& address);
+// The JSON of an image: its words as hexadecimal text, word 0 first.
+CORVANE_API std::string wordsJson(const std::vector<U32>& words);
 
 // An image given as hexadecimal words (parseWords); BadInput for a malformed word, or when the
 // count is not the entry's width.

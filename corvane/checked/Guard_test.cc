@@ -82,7 +82,7 @@ FieldValue plusOne(FieldValue v) {
 
 void walkEntry(Walk& walk, const Entry& original) {
   Entry entry = original;
-  const Hardware::TableShape& s = entry.shape();
+  const Shape& s = entry.shape();
   const U64 lastInstance = entry.table().isTable() ? s.instanceCount - 1 : s.instanceCount;
   const U64 lastEntry = entry.table().isTable() ? s.entries - 1 : 0;
   for (U64 instance : {U64{0}, lastInstance, lastInstance + 1, U64{0x10000}}) {
@@ -120,7 +120,7 @@ void walkEntry(Walk& walk, const Entry& original) {
 
 void walkTables(Hardware::ChipType chip) {
   Walk walk;
-  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
+  for (const Table& t : tables()) {
     for (U64 variant = 0; variant <= 33; ++variant) {
       walk([&] { walkEntry(walk, Entry(t.name(), chip, variant)); });
     }

@@ -298,8 +298,39 @@ std::string variantsText(U32 variants) {
   return text;
 }
 
+std::string_view chipSet(Hardware::ChipType chip) noexcept {
+  return Hardware::chipInMask(chip, Hardware::kChipSetAMask) ? "A" : "B";
+}
+
 std::string_view chipSetName(Hardware::ChipType chip) noexcept {
   return Hardware::chipInMask(chip, Hardware::kChipSetAMask) ? "chip set A" : "chip set B";
+}
+
+std::string htmlEscaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace Corvane::Checked

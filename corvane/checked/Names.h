@@ -20,6 +20,7 @@
 
 #include "corvane/checked/Errors.h"
 #include "corvane/platform/ChipType.h"
+#include "corvane/platform/EchoText.h"
 #include "corvane/platform/Export.h"
 #include "corvane/platform/Types.h"
 
@@ -76,7 +77,16 @@ CORVANE_API std::string chipsText(U32 chips);
 CORVANE_API std::string chipsPhrase(U32 chips);
 // A variant mask as "0", "0, 1" or "0-5".
 CORVANE_API std::string variantsText(U32 variants);
-// "chip set A" or "chip set B": the set a supported chip belongs to.
+// "A" or "B": the set a supported chip belongs to; and as "chip set A" or "chip set B".
+CORVANE_API std::string_view chipSet(Hardware::ChipType chip) noexcept;
 CORVANE_API std::string_view chipSetName(Hardware::ChipType chip) noexcept;
+
+// Text made safe inside HTML elements and quoted attributes: & < > " ' as character references.
+CORVANE_API std::string htmlEscaped(std::string_view text);
+
+// Input echoed in a message, escaped and shortened, and a whole message made one line
+// (corvane/platform/EchoText.h): the forms every refusal of this layer uses.
+using Quor::echoText;
+using Quor::oneLineText;
 
 }  // namespace Corvane::Checked

@@ -35,6 +35,10 @@ decltype(auto) translated(const std::string& context, F&& operation) {
 
 }  // namespace
 
+std::vector<const Quor::TypeModule*> modules() { return registry().modules(); }
+
+const Quor::TypeInfo* findType(std::string_view name) noexcept { return registry().findType(name); }
+
 const Quor::TypeInfo& type(std::string_view name) {
   if (const Quor::TypeInfo* t = registry().findType(name)) return *t;
   std::vector<std::string_view> names;

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "corvane/checked/Errors.h"
 #include "corvane/platform/Export.h"
@@ -23,7 +24,13 @@
 
 namespace Corvane::Checked {
 
+// The registered modules, in registration order, each with its types.
+CORVANE_API std::vector<const Quor::TypeModule*> modules();
 CORVANE_API const Quor::TypeInfo& type(std::string_view name);
+// A type by its exact name, or nullptr: for completion, which refuses nothing.
+CORVANE_API const Quor::TypeInfo* findType(std::string_view name) noexcept;
+// "enumeration", "value", "entity", ...; "value", "set", "constant" or "callable".
+using Quor::kindName;
 CORVANE_API const Quor::AttributeInfo& attribute(const Quor::TypeInfo& type, std::string_view name);
 
 // The default value of an enumeration, value type or driver class; BadUse for an entity type.

@@ -15,11 +15,9 @@ namespace {
 
 TEST(WhereisTest, EveryInstanceAtItsFirstAndLastEntryIsFound) {
   unsigned checked = 0;
-  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
-    for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
-      const U32 variants = t.variants(chip);
-      for (U32 v = 0; v < 32; ++v) {
-        if (((variants >> v) & 1u) == 0) continue;
+  for (const Table& t : tables()) {
+    for (Hardware::ChipType chip : t.chipList()) {
+      for (U8 v : t.variantList(chip)) {
         const Entry entry(t.name(), chip, v);
         const U32 lastEntry = t.isTable() ? entry.shape().entries - 1 : 0;
         const U32 lastElement = t.isTable() ? 0 : entry.shape().arrayElements - 1;
@@ -31,12 +29,13 @@ TEST(WhereisTest, EveryInstanceAtItsFirstAndLastEntryIsFound) {
             const std::vector<Location> found =
                 whereis(address.address, address.aux, address.block, chip);
             const bool hit = std::any_of(found.begin(), found.end(), [&](const Location& l) {
-              return l.table == &t && l.chip == chip && l.variant == v &&
+              return l.table == t && l.chip == chip && l.variant == v &&
                      l.place.instance == address.place.instance && l.place.entry == e &&
                      l.place.arrayIndex == a;
             });
-            EXPECT_TRUE(hit) << t.name() << " on " << chip << " variant " << v << " instance "
-                             << address.place.instance << " entry " << e << " element " << a;
+            EXPECT_TRUE(hit) << t.name() << " on " << chip << " variant " << unsigned{v}
+                             << " instance " << address.place.instance << " entry " << e
+                             << " element " << a;
             ++checked;
           }
         }

@@ -51,4 +51,17 @@ std::optional<FieldPlacement> TableEntry::placement(U16 index, U32 chipType,
   return FieldPlacement{.offset = p->offset, .width = p->width};
 }
 
+detail::PlaceRefusal TableEntry::refusedPlace(U32 chipType, U32 variant, U64 identifier,
+                                              U64 tableEntry, U64 arrayIndex) const noexcept {
+  const detail::Layout* l = detail::findLayout(*table, chipType, variant);
+  if (l == nullptr) return {.entry = true, .arrayIndex = true, .identifier = true};
+  return detail::refusedPlace(*table, *l, tableEntry, arrayIndex, identifier);
+}
+
+std::span<const U32> TableEntry::allFieldsMask(U32 chipType, U32 variant) const noexcept {
+  const detail::Layout* l = detail::findLayout(*table, chipType, variant);
+  if (l == nullptr) return {};
+  return {l->allFieldsMask, l->width};
+}
+
 }  // namespace Hardware

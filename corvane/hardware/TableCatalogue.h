@@ -68,6 +68,13 @@ struct CORVANE_API TableEntry {
   // The index of a field by accessor name (exact), or std::nullopt.
   std::optional<U16> fieldIndex(std::string_view name) const noexcept;
   std::optional<FieldPlacement> placement(U16 index, U32 chipType, U32 variant) const noexcept;
+  // The parts of a place that the address operation refuses on a layout of the class (the
+  // operation's own rule); every part refused where the class lacks the chip or variant.
+  detail::PlaceRefusal refusedPlace(U32 chipType, U32 variant, U64 identifier, U64 tableEntry,
+                                    U64 arrayIndex) const noexcept;
+  // The bits that some field of the layout covers, shape().width words; empty where the class
+  // lacks the chip or variant.
+  std::span<const U32> allFieldsMask(U32 chipType, U32 variant) const noexcept;
 };
 
 // Every class, in byte-wise order of the names.

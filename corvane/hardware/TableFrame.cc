@@ -210,15 +210,16 @@ bool checkedSchanAddress(const Table& t, SchanRequest request, U32& address, U32
       traceSchanFailed(t, chipType, variant);
     return false;
   }
-  if (t.isTable ? tableEntry >= l->entries : tableEntry != 0) [[unlikely]]
+  const PlaceRefusal refused = refusedPlace(t, *l, tableEntry, arrayIndex, identifier);
+  if (refused.entry) [[unlikely]]
     entryOutOfRange(t, *l);
-  if (arrayIndex >= l->arrayElements) [[unlikely]]
+  if (refused.arrayIndex) [[unlikely]]
     arrayIndexOutOfRange(t, *l);
   address = entryAddress(t, *l, tableEntry, arrayIndex);
   // The identifier check of hasIdentifier, on the layout already found (traced as that call).
   if (traced) [[unlikely]]
     traceHasIdentifier(t, chipType, variant, identifier);
-  if (!acceptsIdentifier(t, *l, identifier)) [[unlikely]]
+  if (refused.identifier) [[unlikely]]
     identifierOutOfRange(t);
   if (identifier < l->instanceCount) {
     aux = l->instances[identifier].aux;

@@ -380,6 +380,24 @@ constexpr bool acceptsIdentifier(const Table& t, const Layout& l, U32 identifier
   return t.isTable ? identifier < l.instanceCount : identifier <= l.instanceCount;
 }
 
+// Which parts of a place (entry, array element, identifier) a layout refuses: the one rule of the
+// address operation, which asserts on the first refused part in that order, and which the checked
+// layer asks before it calls the operation. Every part is taken at full width, so a caller's
+// number too large for the operation's parameter is refused, never cut.
+struct PlaceRefusal {
+  bool entry = false;
+  bool arrayIndex = false;
+  bool identifier = false;
+  constexpr bool any() const noexcept { return entry || arrayIndex || identifier; }
+};
+constexpr PlaceRefusal refusedPlace(const Table& t, const Layout& l, U64 tableEntry, U64 arrayIndex,
+                                    U64 identifier) noexcept {
+  return {
+      .entry = t.isTable ? tableEntry >= l.entries : tableEntry != 0,
+      .arrayIndex = arrayIndex > 0xffffu || arrayIndex >= l.arrayElements,
+      .identifier = identifier > 0xffffu || !acceptsIdentifier(t, l, static_cast<U32>(identifier))};
+}
+
 inline bool hasIdentifier(const Table& t, U32 chipType, U32 variant, U32 identifier) {
   if (tracing(8)) [[unlikely]]
     traceHasIdentifier(t, chipType, variant, identifier);

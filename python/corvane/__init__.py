@@ -14,16 +14,16 @@ also an AttributeError), a bad value a ValueError, a wrong type or a misuse (mis
 arguments, an entity type's value) a TypeError and a write to an attribute that is not settable an
 AttributeError, each with the library's message.
 
-The finished results (egress_remarking, ffc, propagation, diff) are the objects that the tool's
---json prints for the same command, key for key.
+The finished results (egress_remarking, ffc, propagation), diff, whereis and whereis_log are the
+objects that the tool's --json prints for the same command, key for key.
 """
 
 from collections.abc import MutableMapping as _MutableMapping
 
-from ._types import (Address, Chip, Field, Place, Shape, TableInfo, TypeEntry, UnknownNameError,
-                     Words)
+from ._types import (Address, Chip, Field, LogError, LogWrite, Place, PlaceField, Shape,
+                     TableInfo, TypeEntry, UnknownNameError, Whereis, WhereisLog, Words)
 from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egress_remarking,
-                       enumeration, ffc, propagation, tables, types, value, whereis)
+                       enumeration, ffc, propagation, tables, types, value, whereis, whereis_log)
 from ._corvane import *  # noqa: F401,F403  (the enumerations, each an IntEnum)
 
 # An entry is a mutable mapping of field name to int: the extension gives the item access, len,
@@ -43,5 +43,5 @@ from ._results import (ChipArg, DiffSide, EgressRemarking, EgressRemarkingKey, F
 __all__ = [
     "Address", "Chip", "Entry", "Field", "Place", "Shape", "TableInfo", "TypeEntry",
     "UnknownNameError", "Value", "call", "chip", "chips", "diff", "egress_remarking",
-    "enumeration", "ffc", "propagation", "tables", "types", "value", "whereis",
+    "enumeration", "ffc", "propagation", "tables", "types", "value", "whereis", "whereis_log",
 ]

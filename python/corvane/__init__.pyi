@@ -6,9 +6,10 @@ from typing import (Any, ClassVar, Dict, ItemsView, Iterable, Iterator, KeysView
 
 _T = TypeVar("_T")
 
-from ._types import Address as Address, Chip as Chip, Field as Field, Place as Place, \
-    Shape as Shape, TableInfo as TableInfo, TypeEntry as TypeEntry, \
-    UnknownNameError as UnknownNameError, Words as Words
+from ._types import Address as Address, Chip as Chip, Field as Field, LogError as LogError, \
+    LogWrite as LogWrite, Place as Place, PlaceField as PlaceField, Shape as Shape, \
+    TableInfo as TableInfo, TypeEntry as TypeEntry, UnknownNameError as UnknownNameError, \
+    Whereis as Whereis, WhereisLog as WhereisLog, Words as Words
 
 from ._results import ChipArg as ChipArg, DiffSide as DiffSide, \
     EgressRemarking as EgressRemarking, EgressRemarkingKey as EgressRemarkingKey, Ffc as Ffc, \
@@ -28,7 +29,8 @@ def value(type: str, text: Union[str, int, None] = ...) -> Value: ...
 def call(type: str, name: str, **arguments: Typed) -> Optional[Typed]: ...
 def enumeration(type: str) -> Type[IntEnum]: ...
 def whereis(address: int, aux: Optional[int] = ..., block: Optional[int] = ...,
-            chip: Optional[ChipArg] = ...) -> List[Place]: ...
+            chip: Optional[ChipArg] = ...) -> Whereis: ...
+def whereis_log(lines: Iterable[str], chip: ChipArg) -> WhereisLog: ...
 # The enumerations of the reflection (corvane.QosVarType, ...), built when the module loads.
 def __getattr__(name: str) -> Type[IntEnum]: ...
 

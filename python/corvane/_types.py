@@ -1,7 +1,7 @@
 """The plain records and the exception that the corvane module returns and raises."""
 
 import typing
-from typing import Optional, Tuple
+from typing import List, Optional, Tuple
 
 
 class UnknownNameError(KeyError, AttributeError):
@@ -36,18 +36,57 @@ class Address(typing.NamedTuple):
     block: Optional[int]
 
 
-class Place(typing.NamedTuple):
-    """A place that an S-channel address names: an instance, table entry and array element of a
-    table or register on a chip in a variant, with its address, aux and block."""
+class PlaceField(typing.TypedDict):
+    """A field at a place: its names, offset and width, and its value (hex text) when an image
+    was placed."""
+    name: str
+    hwName: str
+    offset: int
+    width: int
+    value: typing.NotRequired[str]
+
+
+class Place(typing.TypedDict):
+    """A place that an S-channel address names, as `corvane-qos whereis --json` gives it: an
+    instance, table entry and array element of a table or register on a chip in a variant, with
+    its address (hex text), aux, block and fields; bitsOutsideFields when an image was placed."""
     table: str
+    kind: str
     chip: str
     variant: int
     instance: int
     entry: int
-    array_index: int
-    address: int
+    arrayIndex: int
+    address: str
     aux: int
     block: int
+    fields: List[PlaceField]
+    bitsOutsideFields: typing.NotRequired[List[str]]
+
+
+class Whereis(typing.TypedDict):
+    """What whereis() returns: the address asked (hex text) and every place it names."""
+    address: str
+    places: List[Place]
+
+
+class LogWrite(typing.TypedDict):
+    """A write of a log placed: its line number and places."""
+    line: int
+    places: List[Place]
+
+
+class LogError(typing.TypedDict):
+    """A line of a log that could not be placed, and why."""
+    line: int
+    message: str
+
+
+class WhereisLog(typing.TypedDict):
+    """What whereis_log() returns: the chip, every write placed and every line refused."""
+    chip: str
+    writes: List[LogWrite]
+    errors: List[LogError]
 
 
 class Field(typing.NamedTuple):

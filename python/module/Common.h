@@ -95,6 +95,7 @@ auto on(R (*f)(T&, A...)) {
 // ("name(a, b=0)\n--\n\n"); pybind11's own signature lines are switched off.
 void addTables(py::module_& m);
 void addValues(py::module_& m);
+void addPlaces(py::module_& m);
 void addResults(py::module_& m);
 
 }  // namespace Corvane::Python

@@ -166,7 +166,7 @@ py::list chips() {
   py::object chipType = py::module_::import("corvane._types").attr("Chip");
   for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
     list.append(chipType(std::string(Hardware::chipTypeName(chip)), unsigned{chip},
-                         Hardware::chipInMask(chip, Hardware::kChipSetAMask) ? "A" : "B",
+                         std::string(Checked::chipSet(chip)),
                          unsigned{Hardware::chipTypeToFapType(chip)}));
   }
   return list;
@@ -203,6 +203,7 @@ PYBIND11_MODULE(_corvane, m) {
 
   addTables(m);
   addValues(m);
+  addPlaces(m);
   addResults(m);
 }
 

@@ -11,8 +11,6 @@
 #include <string_view>
 
 #include "Common.h"
-#include "corvane/checked/Diff.h"
-#include "corvane/checked/Whereis.h"
 
 namespace Corvane::Python {
 namespace {
@@ -36,40 +34,6 @@ py::object ffc(const py::handle& chip, const py::handle& application, const py::
 py::object propagation(const py::handle& chip, const py::handle& variant) {
   const Hardware::ChipType c = chipArgument(chip);
   return fromJson(Checked::toJson(Checked::propagation(c, unsignedArgument(variant, "variant"))));
-}
-
-std::optional<U32> optionalU32(const py::handle& number, std::string_view what) {
-  if (number.is_none()) return std::nullopt;
-  return static_cast<U32>(unsignedArgument(number, what, 0xffffffffu));
-}
-
-py::list whereis(const py::handle& address, const py::handle& aux, const py::handle& block,
-                 const py::handle& chip) {
-  const U32 a = static_cast<U32>(unsignedArgument(address, "address", 0xffffffffu));
-  const std::optional<U32> x = optionalU32(aux, "aux");
-  const std::optional<U32> b = optionalU32(block, "block");
-  std::optional<Hardware::ChipType> c;
-  if (!chip.is_none()) c = chipArgument(chip);
-  const py::object placeType = py::module_::import("corvane._types").attr("Place");
-  py::list places;
-  for (const Checked::Location& l : Checked::whereis(a, x, b, c)) {
-    places.append(placeType(std::string(l.table->name()),
-                            std::string(Hardware::chipTypeName(l.chip)), unsigned{l.variant},
-                            unsigned{l.place.instance}, l.place.entry, unsigned{l.place.arrayIndex},
-                            l.address, l.aux, l.block));
-  }
-  return places;
-}
-
-py::object diff(const py::handle& table, const py::handle& chip, const py::handle& against,
-                const py::handle& variant, const py::handle& againstVariant) {
-  const std::string name = textArgument(table, "a table");
-  Checked::table(name);
-  const Hardware::ChipType from = chipArgument(chip);
-  const Hardware::ChipType to = chipArgument(against);
-  const Checked::Entry a(name, from, unsignedArgument(variant, "variant"));
-  const Checked::Entry b(name, to, unsignedArgument(againstVariant, "variant"));
-  return fromJson(Checked::toJson(a, b, Checked::diff(a, b)));
 }
 
 }  // namespace
@@ -110,23 +74,6 @@ void addResults(py::module_& m) {
         "        {name, field, image (hex word texts, word 0 first),\n"
         "        instances: [{instance, address (hex text), aux, block}]}.\n"
         "A chip without the select registers is a ValueError.");
-  m.def("whereis", &whereis, py::arg("address"), py::arg("aux") = py::none(),
-        py::arg("block") = py::none(), py::arg("chip") = py::none(),
-        "whereis(address, aux=None, block=None, chip=None)\n--\n\n"
-        "Every place whose S-channel address is `address` (and whose aux and block are the ones\n"
-        "given), on `chip` or on every chip, as Place(table, chip, variant, instance, entry,\n"
-        "array_index, address, aux, block), ordered by chip, table, variant and instance; what\n"
-        "`corvane-qos whereis` finds.");
-  m.def("diff", &diff, py::arg("table"), py::arg("chip"), py::arg("against"),
-        py::arg("variant") = 0, py::arg("against_variant") = 0,
-        "diff(table, chip, against, variant=0, against_variant=0)\n--\n\n"
-        "What changes in a table from one chip (and variant) to another, the object that\n"
-        "`corvane-qos diff --json` prints:\n"
-        "  table, from {chip, variant}, to {chip, variant}, differs,\n"
-        "  fields: [{name, change, from {offset, width}, to {offset, width}}] (offset and width\n"
-        "        None where the field is absent),\n"
-        "  shape: [{what, from, to}] for entries, width, instances, address (hex text),\n"
-        "        addressStep and arrayElements that differ.");
 }
 
 }  // namespace Corvane::Python

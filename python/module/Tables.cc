@@ -6,7 +6,6 @@
 #include <pybind11/stl.h>
 
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,7 +14,6 @@
 #include "Common.h"
 #include "corvane/checked/BitMap.h"
 #include "corvane/checked/Entry.h"
-#include "corvane/hardware/TableCatalogue.h"
 
 namespace Corvane::Python {
 namespace {
@@ -24,9 +22,7 @@ using E = Checked::Entry;
 
 py::object typesModule() { return py::module_::import("corvane._types"); }
 
-py::tuple sortedTuple(std::set<U32> values) {
-  return py::tuple(py::cast(std::vector<U32>(values.begin(), values.end())));
-}
+py::tuple numbers(const std::vector<U32>& values) { return py::tuple(py::cast(values)); }
 
 // corvane.tables(chip=None)
 py::list tables(const py::object& chipArg) {
@@ -35,42 +31,29 @@ py::list tables(const py::object& chipArg) {
   const py::object tableInfo = typesModule().attr("TableInfo");
   const py::object shapeType = typesModule().attr("Shape");
   py::list list;
-  for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
+  for (const Checked::Table& t : Checked::tables()) {
+    const Checked::TableSummary s = Checked::summary(t, only);
+    if (s.chips.empty()) continue;
     py::list chips, shapes;
-    std::set<U32> entries, widths, instances;
-    std::set<U16> fieldIndexes;
-    for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
-      if (!Hardware::chipInMask(chip, entry.chips()) || (only && *only != chip)) continue;
-      chips.append(std::string(Hardware::chipTypeName(chip)));
-      const U32 variants = entry.variants(chip);
-      for (U32 v = 0; v < 32; ++v) {
-        if (((variants >> v) & 1u) == 0) continue;
-        const std::optional<Hardware::TableShape> s = entry.shape(chip, v);
-        if (!s) continue;
-        py::list fields;
-        for (U16 i = 0; i < entry.fieldCount(); ++i) {
-          if (entry.placement(i, chip, v)) {
-            fields.append(std::string(entry.field(i).name));
-            fieldIndexes.insert(i);
-          }
-        }
-        const py::object entriesValue =
-            entry.isTable() ? py::object(py::int_(s->entries)) : py::object(py::none());
-        shapes.append(shapeType(std::string(Hardware::chipTypeName(chip)), v, entriesValue,
-                                s->width, s->instanceCount, s->arrayElements, py::tuple(fields)));
-        if (entry.isTable()) entries.insert(s->entries);
-        widths.insert(s->width);
-        instances.insert(s->instanceCount);
-      }
+    for (Hardware::ChipType chip : s.chips) chips.append(std::string(Hardware::chipTypeName(chip)));
+    for (const Checked::ShapeOn& on : s.shapes) {
+      py::list fields;
+      for (U16 i : on.fields) fields.append(std::string(t.field(i).name));
+      const py::object entriesValue =
+          t.isTable() ? py::object(py::int_(on.shape.entries)) : py::object(py::none());
+      shapes.append(shapeType(std::string(Hardware::chipTypeName(on.chip)), unsigned{on.variant},
+                              entriesValue, on.shape.width, on.shape.instanceCount,
+                              on.shape.arrayElements, py::tuple(fields)));
     }
-    if (only && chips.empty()) continue;
     py::list fields;
-    for (U16 i = 0; i < entry.fieldCount(); ++i) {
-      if (!only || fieldIndexes.count(i) != 0) fields.append(std::string(entry.field(i).name));
+    if (only) {
+      for (U16 i : s.fields) fields.append(std::string(t.field(i).name));
+    } else {
+      for (U16 i = 0; i < t.fieldCount(); ++i) fields.append(std::string(t.field(i).name));
     }
-    list.append(tableInfo(std::string(entry.name()), entry.isTable() ? "table" : "register",
-                          py::tuple(chips), sortedTuple(entries), sortedTuple(widths),
-                          sortedTuple(instances), py::tuple(fields), py::tuple(shapes)));
+    list.append(tableInfo(std::string(t.name()), std::string(t.kind()), py::tuple(chips),
+                          numbers(s.entries), numbers(s.widths), numbers(s.instances),
+                          py::tuple(fields), py::tuple(shapes)));
   }
   return list;
 }
@@ -102,7 +85,7 @@ std::string_view keyArgument(const py::handle& key) {
 // code); such a name object is held here, so that its address keeps naming it. Other str objects
 // are looked up each time.
 struct FieldKey {
-  const Hardware::TableEntry* table;
+  Checked::Table table;
   Hardware::ChipType chip;
   U8 variant;
   PyObject* name;
@@ -110,14 +93,15 @@ struct FieldKey {
 };
 struct FieldKeyHash {
   std::size_t operator()(const FieldKey& k) const noexcept {
-    return std::hash<const void*>()(k.name) ^ (std::hash<const void*>()(k.table) << 1) ^
+    return std::hash<const void*>()(k.name) ^
+           (std::hash<const void*>()(k.table.name().data()) << 1) ^
            (std::size_t{k.chip} << 8 | k.variant);
   }
 };
 
 Checked::Field fieldOf(const E& e, const py::handle& key) {
   static std::unordered_map<FieldKey, Checked::Field, FieldKeyHash> found;
-  const FieldKey k{&e.table(), e.chip(), e.variant(), key.ptr()};
+  const FieldKey k{e.table(), e.chip(), e.variant(), key.ptr()};
   if (const auto it = found.find(k); it != found.end()) return it->second;
   const Checked::Field f = fieldNamed(e, keyArgument(key));
   if (PyUnicode_CHECK_INTERNED(key.ptr()) != 0) {
@@ -243,28 +227,7 @@ std::string repr(const E& e) {
   return text + ">";
 }
 
-std::string htmlEscaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+using Checked::htmlEscaped;
 
 // For notebooks: the entry's bit map (the library's model, as the tool draws it) and its fields
 // with their keys, places and values.
@@ -499,7 +462,7 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
              if (!py::isinstance<E>(other))
                return py::reinterpret_borrow<py::object>(Py_NotImplemented);
              const E& b = initialized<E>(other);
-             return py::bool_(&a.table() == &b.table() && a.chip() == b.chip() &&
+             return py::bool_(a.table() == b.table() && a.chip() == b.chip() &&
                               a.variant() == b.variant() && a.words() == b.words());
            })
       .def("__copy__", on(+[](const E& e) { return E(e); }))

@@ -14,12 +14,9 @@
 
 #include "Common.h"
 #include "corvane/checked/Reflection.h"
-#include "corvane/platform/ModuleRegistry.h"
 
 namespace Corvane::Python {
 namespace {
-
-const Quor::ModuleRegistry& registry() { return Quor::ModuleRegistry::instance(); }
 
 // The IntEnum class of each registered enumeration, by qualified type name.
 py::dict& enumClasses() {
@@ -83,7 +80,7 @@ py::object typedObject(std::string_view typeName, const Quor::TypeInfo* record,
     case Checked::Form::value:
       break;
   }
-  if (record == nullptr) record = registry().findType(typeName);
+  if (record == nullptr) record = Checked::findType(typeName);
   if (record == nullptr) return py::str(text);  // a type with no record: its text
   return py::cast(PyValue(*record, Checked::decode(*record, text)));
 }
@@ -210,21 +207,7 @@ std::string repr(const PyValue& v) {
   return "<" + type + " " + text + ">";
 }
 
-std::string htmlEscaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '&') {
-      out += "&amp;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+using Checked::htmlEscaped;
 
 // For notebooks: the type and every stored attribute and constant with its type and text.
 std::string html(PyValue& v) {
@@ -241,8 +224,9 @@ std::string html(PyValue& v) {
       continue;
     }
     out += "<tr><td>" + htmlEscaped(attr.name()) + "</td><td>" +
-           std::string(Quor::kindName(attr.kind())) + "</td><td>" + htmlEscaped(attr.typeName()) +
-           "</td><td><code>" + htmlEscaped(text) + "</code></td></tr>\n";
+           std::string(Checked::kindName(attr.kind())) + "</td><td>" +
+           htmlEscaped(attr.typeName()) + "</td><td><code>" + htmlEscaped(text) +
+           "</code></td></tr>\n";
   }
   return out + "</table></div>";
 }
@@ -259,9 +243,10 @@ U64 number(const PyValue& v) {
 py::list types() {
   const py::object typeEntry = py::module_::import("corvane._types").attr("TypeEntry");
   py::list list;
-  for (const Quor::TypeModule* module : registry().modules()) {
+  for (const Quor::TypeModule* module : Checked::modules()) {
     for (const Quor::TypeInfo& type : module->types()) {
-      list.append(typeEntry(type.name(), module->name(), std::string(Quor::kindName(type.kind()))));
+      list.append(
+          typeEntry(type.name(), module->name(), std::string(Checked::kindName(type.kind()))));
     }
   }
   return list;
@@ -279,7 +264,7 @@ PyValue makeValue(const py::handle& typeArg, const py::handle& text) {
 
 void addEnumerations(py::module_& m) {
   const py::object intEnum = py::module_::import("enum").attr("IntEnum");
-  for (const Quor::TypeModule* module : registry().modules()) {
+  for (const Quor::TypeModule* module : Checked::modules()) {
     for (const Quor::TypeInfo& type : module->types()) {
       if (type.kind() != Quor::TypeKind::enumeration) continue;
       py::list members;
@@ -308,7 +293,7 @@ void addValues(py::module_& m) {
         if (type.kind() != Quor::TypeKind::enumeration) {
           throw py::type_error(
               type.name() + (type.kind() == Quor::TypeKind::entity ? " is an " : " is a ") +
-              std::string(Quor::kindName(type.kind())) + " type, not an enumeration");
+              std::string(Checked::kindName(type.kind())) + " type, not an enumeration");
         }
         return enumClass(type);
       },

@@ -2,6 +2,8 @@
 places of an address, and a table compared between chips or variants, the latter key for key."""
 
 import json
+import os
+import subprocess
 
 import pytest
 
@@ -32,26 +34,57 @@ PLACES = last_places()
                          ids=[f"{t}-{c}-{v}" for t, c, v, _ in PLACES])
 def test_whereis_finds_every_place_as_the_tool(table, chip, variant, where):
     a = corvane.Entry(table, chip, variant).address(**where)
-    places = corvane.whereis(a.address, a.aux, a.block, chip)
-    assert corvane.Place(table, chip, variant, where["instance"],
-                         where["entry"], where["array_index"], a.address, a.aux, a.block) in places
+    found = corvane.whereis(a.address, a.aux, a.block, chip)
+    assert found["address"] == hex(a.address)
+    assert {"table": table, "chip": chip, "variant": variant, "instance": where["instance"],
+            "entry": where["entry"], "arrayIndex": where["array_index"],
+            "address": hex(a.address), "aux": a.aux, "block": a.block} in [
+        {k: p[k] for k in ("table", "chip", "variant", "instance", "entry", "arrayIndex",
+                           "address", "aux", "block")} for p in found["places"]]
     args = ["whereis", hex(a.address), "--chip", chip]
     if a.aux is not None:
         args += ["--aux", str(a.aux), "--block", str(a.block)]
-    tool = cli_json(*args)["places"]
-    assert [tuple(p) for p in places] == [
-        (p["table"], p["chip"], p["variant"], p["instance"], p["entry"], p["arrayIndex"],
-         int(p["address"], 16), p["aux"], p["block"]) for p in tool]
+    assert found == cli_json(*args)
 
 
 def test_whereis_every_chip_and_nothing():
     a = corvane.Entry("EgressEditingTable", "BCM88690_B0").address(instance=1, entry=7)
-    everywhere = corvane.whereis(a.address)
-    assert {p.chip for p in everywhere} >= {"BCM88690_B0"}
+    everywhere = corvane.whereis(a.address)["places"]
+    assert {p["chip"] for p in everywhere} >= {"BCM88690_B0"}
     number = {c.name: c.value for c in corvane.chips()}
-    assert everywhere == sorted(everywhere, key=lambda p: (number[p.chip], p.table, p.variant,
-                                                           p.instance))
-    assert corvane.whereis(0xFFFFFFFF) == []
+    assert everywhere == sorted(everywhere, key=lambda p: (number[p["chip"]], p["table"],
+                                                           p["variant"], p["instance"]))
+    with pytest.raises(ValueError) as raised:
+        corvane.whereis(0xFFFFFFFF)
+    assert str(raised.value) == "nothing lies at address 0xffffffff on any chip"
+    assert cli_refusal("whereis", "0xffffffff") == str(raised.value)
+
+
+def test_whereis_log_places_each_line_as_the_tool(tmp_path):
+    e = corvane.Entry("EgressEditingTable", "BCM88690_B0", remarkProfile=5)
+    a = e.address(instance=1, entry=7)
+    words = " ".join(f"{w:#x}" for w in e.words)
+    lines = [f"{a.address:#x} {a.aux} {a.block} {words}  # instance 1, entry 7\n",
+             "\n",
+             "0x1 0\n",
+             f"{a.address:#x} {words}\n"]
+    log = corvane.whereis_log(lines, "BCM88690_B0")
+    assert [w["line"] for w in log["writes"]] == [1, 4]
+    first = log["writes"][0]["places"]
+    assert [(p["instance"], p["entry"]) for p in first] == [(1, 7)]
+    assert {f["name"]: f["value"] for f in first[0]["fields"]}["remarkProfile"] == "0x5"
+    assert [err["line"] for err in log["errors"]] == [3]
+    path = tmp_path / "writes.log"
+    path.write_text("".join(lines))
+    with open(path) as f:
+        assert corvane.whereis_log(f, 10) == log
+    # The tool reports the bad line on standard error and ends with status 2, after the JSON.
+    tool = subprocess.run([os.environ["CORVANE_QOS"], "whereis", "--chip", "BCM88690_B0",
+                           "--from", str(path), "--json"], capture_output=True, text=True)
+    assert tool.returncode == 2
+    assert log == json.loads(tool.stdout)
+    with pytest.raises(TypeError):
+        corvane.whereis_log("0x1 0", 10)
 
 
 @pytest.mark.parametrize("call,error,message", [

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Command.h"
-#include "corvane/platform/ChipType.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -16,10 +15,6 @@ struct ChipsOptions {
   std::optional<Hardware::ChipType> chip;
   bool json = false;
 };
-
-std::string chipSet(Hardware::ChipType chip) {
-  return Hardware::chipInMask(chip, Hardware::kChipSetAMask) ? "A" : "B";
-}
 
 void runChips(const ChipsOptions& options) {
   nlohmann::ordered_json chips = nlohmann::ordered_json::array();
@@ -33,10 +28,13 @@ void runChips(const ChipsOptions& options) {
     const unsigned fapType = Hardware::chipTypeToFapType(chip);
     const std::string name(Hardware::chipTypeName(chip));
     if (options.json) {
-      chips.push_back(
-          {{"value", value}, {"name", name}, {"set", chipSet(chip)}, {"fapType", fapType}});
+      chips.push_back({{"value", value},
+                       {"name", name},
+                       {"set", std::string(Checked::chipSet(chip))},
+                       {"fapType", fapType}});
     } else {
-      table.addRow({std::to_string(value), name, chipSet(chip), std::to_string(fapType)});
+      table.addRow({std::to_string(value), name, std::string(Checked::chipSet(chip)),
+                    std::to_string(fapType)});
     }
   }
   if (options.json) {

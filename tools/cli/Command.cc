@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "corvane/platform/EchoText.h"
-
 namespace Corvane::Cli {
 namespace {
 
@@ -37,12 +35,13 @@ std::string hintText(const Checked::Error& error) {
   return {};
 }
 
-CommandRegistration::CommandRegistration(std::string_view name, CommandSetup setup) {
+CommandRegistration::CommandRegistration(std::string_view name, void (*setup)(CLI::App& app)) {
   registry().push_back({name, setup});
 }
 
 std::vector<RegisteredCommand> registeredCommands() {
   std::vector<RegisteredCommand> commands = registry();
+  for (RegisteredCommand& command : computationCommands()) commands.push_back(std::move(command));
   std::sort(commands.begin(), commands.end(),
             [](const RegisteredCommand& a, const RegisteredCommand& b) { return a.name < b.name; });
   return commands;

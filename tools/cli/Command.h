@@ -16,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corvane/checked/Computations.h"
 #include "corvane/checked/Errors.h"
 #include "corvane/checked/Names.h"
 #include "corvane/platform/ChipType.h"
@@ -49,7 +51,7 @@ class ExitStatus : public std::exception {
   int status_;
 };
 
-using CommandSetup = void (*)(CLI::App& app);
+using CommandSetup = std::function<void(CLI::App& app)>;
 
 // The hidden subcommand that answers the shell's completion (CompleteCommand.cc): not listed in
 // the help nor among the commands an error message names.
@@ -59,14 +61,33 @@ inline constexpr std::string_view kCompleteCommand = "__complete";
 // name order, so help output does not depend on link order.
 class CommandRegistration {
  public:
-  CommandRegistration(std::string_view name, CommandSetup setup);
+  CommandRegistration(std::string_view name, void (*setup)(CLI::App& app));
 };
 
 struct RegisteredCommand {
   std::string_view name;
   CommandSetup setup;
 };
+// The registered commands and one command per computation of the library's list
+// (ComputationCommands.cc), in name order.
 std::vector<RegisteredCommand> registeredCommands();
+
+// The text form of a computation's result: the one thing the tool adds to a computation of the
+// library's list. A file per computation registers its renderer under the computation's name:
+//
+//   void renderFfc(const Checked::ComputationArguments& arguments, std::ostream& os) {
+//     const FfcInstructionWords words = Checked::ffc(arguments.chip(), ...);
+//     ...
+//   }
+//   const Corvane::Cli::TextRendererRegistration registration("ffc", &renderFfc);
+using TextRenderer = void (*)(const Checked::ComputationArguments& arguments, std::ostream& os);
+class TextRendererRegistration {
+ public:
+  TextRendererRegistration(std::string_view computation, TextRenderer render);
+};
+// The commands of the library's computations; a computation without a registered renderer is a
+// fault of the build (std::logic_error).
+std::vector<RegisteredCommand> computationCommands();
 
 // The library's checked parsers and formatters, by their short names in the commands.
 using Checked::hex;

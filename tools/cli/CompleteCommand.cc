@@ -20,9 +20,9 @@
 
 #include "Command.h"
 #include "corvane/checked/Names.h"
-#include "corvane/hardware/TableCatalogue.h"
+#include "corvane/checked/Reflection.h"
+#include "corvane/checked/Table.h"
 #include "corvane/platform/ChipType.h"
-#include "corvane/platform/ModuleRegistry.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -173,12 +173,9 @@ void Candidates::addValues(const Context& context, const CLI::Option& option,
       add(text + std::string(Hardware::chipTypeName(chip)), /*ignoreCase=*/true);
     }
   } else if (name == "--variant" && context.chip && !context.positionals.empty()) {
-    const Hardware::TableEntry* table = Hardware::findTable(context.positionals.front());
-    if (table == nullptr) return;
-    const U32 variants = table->variants(*context.chip);
-    for (U32 v = 0; v < 32; ++v) {
-      if ((variants >> v) & 1U) add(text + std::to_string(v));
-    }
+    const std::optional<Checked::Table> table = Checked::findTable(context.positionals.front());
+    if (!table) return;
+    for (U8 v : table->variantList(*context.chip)) add(text + std::to_string(v));
   } else if (name == "--set") {
     addAttributes(context);
   }
@@ -198,7 +195,7 @@ void Candidates::addSubcommands(const CLI::App& root) {
 }
 
 void Candidates::addTables(const Context& context) {
-  for (const Hardware::TableEntry& table : Hardware::tableCatalogue()) {
+  for (const Checked::Table& table : Checked::tables()) {
     if (context.chip && !Hardware::chipInMask(*context.chip, table.chips())) continue;
     add(table.name());
   }
@@ -208,8 +205,8 @@ void Candidates::addTables(const Context& context) {
 // chip is given.
 void Candidates::addFields(const Context& context) {
   if (context.positionals.empty() || current_.find('=') != std::string_view::npos) return;
-  const Hardware::TableEntry* table = Hardware::findTable(context.positionals.front());
-  if (table == nullptr) return;
+  const std::optional<Checked::Table> table = Checked::findTable(context.positionals.front());
+  if (!table) return;
   for (U16 i = 0; i < table->fieldCount(); ++i) {
     if (context.chip && !table->placement(i, *context.chip, context.variant.value_or(0))) continue;
     add(std::string(table->field(i).name) + "=");
@@ -217,7 +214,7 @@ void Candidates::addFields(const Context& context) {
 }
 
 void Candidates::addTypes() {
-  for (const Quor::TypeModule* module : Quor::ModuleRegistry::instance().modules()) {
+  for (const Quor::TypeModule* module : Checked::modules()) {
     for (const Quor::TypeInfo& type : module->types()) add(type.name());
   }
 }
@@ -225,13 +222,10 @@ void Candidates::addTypes() {
 // ATTR= for the settable attributes of the type named first.
 void Candidates::addAttributes(const Context& context) {
   if (context.positionals.empty() || current_.find('=') != std::string_view::npos) return;
-  for (const Quor::TypeModule* module : Quor::ModuleRegistry::instance().modules()) {
-    for (const Quor::TypeInfo& type : module->types()) {
-      if (type.name() != context.positionals.front()) continue;
-      for (const Quor::AttributeInfo& attribute : type.attributes()) {
-        if (attribute.settable()) add(attribute.name() + "=");
-      }
-    }
+  const Quor::TypeInfo* type = Checked::findType(context.positionals.front());
+  if (type == nullptr) return;
+  for (const Quor::AttributeInfo& attribute : type->attributes()) {
+    if (attribute.settable()) add(attribute.name() + "=");
   }
 }
 

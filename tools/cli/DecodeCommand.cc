@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,22 +30,7 @@ void runDecode(const DecodeOptions& options) {
   const std::vector<U32> stray = entry.bitsOutsideFields();
 
   if (options.json) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Checked::Field& f : fields) {
-      list.push_back({{"name", f.info.name},
-                      {"hwName", f.info.hwName},
-                      {"offset", f.offset},
-                      {"width", f.width},
-                      {"value", hex(entry.get(f))}});
-    }
-    std::cout << nlohmann::ordered_json{{"table", entry.table().name()},
-                                        {"chip", Hardware::chipTypeName(entry.chip())},
-                                        {"variant", entry.variant()},
-                                        {"image", wordsJson(words)},
-                                        {"fields", list},
-                                        {"bitsOutsideFields", wordsJson(stray)}}
-                     .dump(2)
-              << '\n';
+    std::cout << Checked::decodeJson(entry) << '\n';
     return;
   }
 

@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "Command.h"
 #include "ImageRenderer.h"
 #include "TableOptions.h"
-#include "corvane/platform/EchoText.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -24,37 +22,10 @@ struct EncodeOptions {
   bool json = false;
 };
 
-struct Assignment {
-  Checked::Field field;
-  Checked::FieldValue value;
-};
-
-// Every FIELD=VALUE checked before any is written, so bad input leaves nothing half done.
-std::vector<Assignment> parseAssignments(const Checked::Entry& entry,
-                                         const std::vector<std::string>& texts) {
-  std::vector<Assignment> assignments;
-  for (const std::string& text : texts) {
-    const std::size_t eq = text.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
-      throw UsageError("expected FIELD=VALUE, got '" + Quor::echoText(text) + "'");
-    }
-    const Checked::Field field = entry.field(std::string_view(text).substr(0, eq));
-    for (const Assignment& a : assignments) {
-      if (a.field.index == field.index) {
-        throw UsageError("field " + std::string(field.info.name) + " is given twice");
-      }
-    }
-    const Checked::FieldValue value =
-        Checked::parseFieldValue(std::string_view(text).substr(eq + 1), field.info.name);
-    Checked::Entry::checkFits(field, value);
-    assignments.push_back({field, value});
-  }
-  return assignments;
-}
-
 void runEncode(const EncodeOptions& options) {
   Checked::Entry entry = options.table.open();
-  const std::vector<Assignment> assignments = parseAssignments(entry, options.assignments);
+  const std::vector<Checked::FieldAssignment> assignments =
+      Checked::parseAssignments(entry, options.assignments);
   const bool addressed = options.instance || options.entry || options.arrayIndex;
   std::optional<Checked::Address> where;
   if (addressed) {
@@ -63,26 +34,16 @@ void runEncode(const EncodeOptions& options) {
                                       optionNumber(options.arrayIndex, "array index", 0xffff)));
   }
   // In the order given: where fields share bits, the later one wins.
-  for (const Assignment& a : assignments) entry.set(a.field, a.value);
+  for (const Checked::FieldAssignment& a : assignments) entry.set(a.field, a.value);
   const std::vector<U32> words = entry.words();
 
   if (options.json) {
-    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-    for (const Assignment& a : assignments) {
-      fields.push_back({{"name", a.field.info.name}, {"value", hex(a.value)}});
-    }
-    nlohmann::ordered_json out = {{"table", entry.table().name()},
-                                  {"chip", Hardware::chipTypeName(entry.chip())},
-                                  {"variant", entry.variant()},
-                                  {"fields", fields},
-                                  {"image", wordsJson(words)}};
-    if (where) out["address"] = addressJson(*where);
-    std::cout << out.dump(2) << '\n';
+    std::cout << Checked::encodeJson(entry, assignments, where) << '\n';
     return;
   }
 
   std::cout << entry.describe() << '\n';
-  for (const Assignment& a : assignments) {
+  for (const Checked::FieldAssignment& a : assignments) {
     std::cout << "  " << a.field.info.name << " = " << hex(a.value) << '\n';
   }
   std::cout << '\n';

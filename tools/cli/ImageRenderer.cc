@@ -55,19 +55,4 @@ void printInstances(std::ostream& os, const Hardware::EntryImage& image) {
   printAddresses(os, addresses, {});
 }
 
-nlohmann::ordered_json wordsJson(const std::vector<U32>& words) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (U32 word : words) list.push_back(wordHex(word));
-  return list;
-}
-
-nlohmann::ordered_json addressJson(const Checked::Address& a) {
-  const auto optional = [](const std::optional<U32>& v) {
-    return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
-  };
-  return {{"instance", a.place.instance},     {"entry", a.place.entry},
-          {"arrayIndex", a.place.arrayIndex}, {"address", hex(U64{a.address})},
-          {"aux", optional(a.aux)},           {"block", optional(a.block)}};
-}
-
 }  // namespace Corvane::Cli

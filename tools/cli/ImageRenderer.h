@@ -11,13 +11,9 @@
 //   image (word 0 first): 0x00000015 0x00000000          printImageLine
 //   INSTANCE  ENTRY    ADDRESS  AUX  BLOCK               printAddresses / printInstances
 //          3    255  0x18d00ff    0    801
-// JSON: ["0x00000015", "0x00000000"] (wordsJson) and
-//   {"instance": 3, "entry": 255, "arrayIndex": 0, "address": "0x18d00ff", "aux": 0, "block": 801}
-//   (addressJson; aux and block are null, and "-" in text, for a register's extra identifier).
-// The finished results' JSON is the library's (Checked::toJson). The commands place the pieces
-// and the blank lines between them.
+// Aux and block are "-" for a register's extra identifier. Every JSON form is the library's
+// (corvane/checked). The commands place the pieces and the blank lines between them.
 
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -41,8 +37,5 @@ void printAddresses(std::ostream& os, std::span<const Checked::Address> addresse
                     ImagePlace place);
 // Every instance of a finished image.
 void printInstances(std::ostream& os, const Hardware::EntryImage& image);
-
-nlohmann::ordered_json wordsJson(const std::vector<U32>& words);
-nlohmann::ordered_json addressJson(const Checked::Address& address);
 
 }  // namespace Corvane::Cli

@@ -3,7 +3,6 @@
 
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -28,50 +27,23 @@ std::string bitRange(const Checked::Field& f) {
 
 void runLayout(const LayoutOptions& options) {
   const Checked::Entry entry = options.table.open();
-  const AsicUtils::AsicBase& object = entry.object();
-  const std::vector<Checked::Field> fields = entry.fields();
-  const std::vector<Hardware::FieldInfo> absent = entry.absentFields();
-  const bool isTable = object.isTable();
-  const U16 width = object.width();
-  const U16 instances = object.instanceCount();
-  const U32 elements = object.arrayElements();
-  // Entry 0 of instance 0: the base address of a table, the address of a register.
-  U32 address = 0, aux = 0, block = 0;
-  const bool addressed = object.getSchanAddress(address, aux, block, 0, 0, 0);
-
   if (options.json) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const Hardware::FieldInfo& f = fields[i].info;
-      list.push_back({{"key", std::string(1, fieldKey(i))},
-                      {"name", f.name},
-                      {"hwName", f.hwName},
-                      {"id", f.id},
-                      {"type", f.typeName},
-                      {"offset", fields[i].offset},
-                      {"width", fields[i].width}});
-    }
-    nlohmann::ordered_json missing = nlohmann::ordered_json::array();
-    for (const Hardware::FieldInfo& f : absent) missing.push_back(f.name);
-    nlohmann::ordered_json out = {
-        {"table", entry.table().name()},
-        {"kind", isTable ? "table" : "register"},
-        {"chip", Hardware::chipTypeName(entry.chip())},
-        {"variant", entry.variant()},
-        {"entries", isTable ? nlohmann::ordered_json(object.entries()) : nullptr},
-        {"width", width},
-        {"instances", instances},
-        {"arrayElements", elements},
-        {"address", addressed ? nlohmann::ordered_json(hex(address)) : nullptr},
-        {"fields", list},
-        {"absentFields", missing}};
-    std::cout << out.dump(2) << '\n';
+    std::cout << Checked::layoutJson(entry) << '\n';
     return;
   }
+  const std::vector<Checked::Field> fields = entry.fields();
+  const std::vector<Checked::FieldInfo> absent = entry.absentFields();
+  const bool isTable = entry.table().isTable();
+  const Checked::Shape& shape = entry.shape();
+  const U16 width = shape.width;
+  const U16 instances = shape.instanceCount;
+  const U32 elements = shape.arrayElements;
+  // Entry 0 of instance 0: the base address of a table, the address of a register.
+  const std::optional<Checked::Place> first = entry.tryPlace(0, 0, 0);
 
   std::cout << entry.describe() << ": ";
   if (isTable) {
-    const U32 entries = object.entries();
+    const U32 entries = shape.entries;
     std::cout << "table of " << entries << (entries == 1 ? " entry" : " entries") << ", ";
   } else {
     std::cout << "register, ";
@@ -79,7 +51,10 @@ void runLayout(const LayoutOptions& options) {
   std::cout << width << (width == 1 ? " word" : " words") << " (" << 32 * width << " bits), "
             << instances << (instances == 1 ? " instance" : " instances");
   if (elements != 1) std::cout << ", " << elements << " array elements";
-  if (addressed) std::cout << ", " << (isTable ? "base address " : "address ") << hex(address);
+  if (first) {
+    std::cout << ", " << (isTable ? "base address " : "address ")
+              << hex(entry.address(*first).address);
+  }
   std::cout << "\n\n";
 
   TextTable table({{"KEY", TextTable::Align::left},
@@ -91,7 +66,7 @@ void runLayout(const LayoutOptions& options) {
                    {"WIDTH", TextTable::Align::right},
                    {"BITS", TextTable::Align::right}});
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Hardware::FieldInfo& f = fields[i].info;
+    const Checked::FieldInfo& f = fields[i].info;
     table.addRow({std::string(1, fieldKey(i)), std::string(f.name), std::string(f.hwName),
                   std::to_string(f.id), std::string(f.typeName), std::to_string(fields[i].offset),
                   std::to_string(fields[i].width), bitRange(fields[i])});
@@ -101,7 +76,7 @@ void runLayout(const LayoutOptions& options) {
   drawBitMap(std::cout, width, fields);
   if (!absent.empty()) {
     std::cout << "\nnot in this layout:";
-    for (const Hardware::FieldInfo& f : absent) std::cout << ' ' << f.name;
+    for (const Checked::FieldInfo& f : absent) std::cout << ' ' << f.name;
     std::cout << '\n';
   }
 }

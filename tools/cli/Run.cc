@@ -9,7 +9,6 @@
 
 #include "Command.h"
 #include "corvane/Version.h"
-#include "corvane/platform/EchoText.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -23,7 +22,7 @@ constexpr std::size_t kMaxLineChars = 1000;
 std::vector<std::string_view> quotedPieces(int argc, const char* const* argv) {
   std::vector<std::string_view> pieces;
   const auto add = [&pieces](std::string_view piece) {
-    if (!piece.empty() && Quor::echoText(piece) != piece) pieces.push_back(piece);
+    if (!piece.empty() && Checked::echoText(piece) != piece) pieces.push_back(piece);
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument(argv[i]);
@@ -53,7 +52,7 @@ std::string echoCommandLine(std::string_view message, const std::vector<std::str
       out += rest.front();
       ++pos;
     } else {
-      out += Quor::echoText(rest.substr(0, longest));
+      out += Checked::echoText(rest.substr(0, longest));
       pos += longest;
     }
   }
@@ -66,7 +65,7 @@ void reportLine(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')) {
     text.remove_suffix(1);
   }
-  std::cerr << "corvane-qos: " << Quor::oneLineText(text, kMaxLineChars) << '\n';
+  std::cerr << "corvane-qos: " << Checked::oneLineText(text, kMaxLineChars) << '\n';
 }
 
 }  // namespace
@@ -91,7 +90,7 @@ int runCli(int argc, const char* const* argv) {
       known += (known.empty() ? "" : ", ") + std::string(command.name);
     }
     if (!found) {
-      reportLine("unknown command '" + Quor::echoText(argv[1]) + "' (commands: " + known + ")");
+      reportLine("unknown command '" + Checked::echoText(argv[1]) + "' (commands: " + known + ")");
       return 2;
     }
   }

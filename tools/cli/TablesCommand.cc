@@ -1,17 +1,14 @@
 // corvane-qos tables: every table and register of the catalogue with its kind and geometry,
 // across all chips or on one chip.
 
-#include <algorithm>
-#include <bit>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Command.h"
-#include "corvane/checked/Entry.h"
+#include "corvane/checked/Table.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -23,38 +20,26 @@ struct TablesOptions {
 };
 
 // Distinct values, ascending, as "256" or "256, 1024".
-std::string distinct(std::vector<U32> values) {
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
+std::string distinct(const std::vector<U32>& values) {
   std::string text;
   for (U32 v : values) text += (text.empty() ? "" : ", ") + std::to_string(v);
   return text.empty() ? "-" : text;
 }
 
-std::string kindName(const Hardware::TableEntry& t) { return t.isTable() ? "table" : "register"; }
-
-// The shapes of one chip (every variant), or of every chip.
-std::vector<Hardware::TableShape> shapesOn(const Hardware::TableEntry& t,
-                                           std::optional<Hardware::ChipType> chip) {
-  std::vector<Hardware::TableShape> shapes;
-  for (Hardware::ChipType c : Hardware::kSupportedChipTypes) {
-    if (chip && c != *chip) continue;
-    const U32 variants = t.variants(c);
-    for (U32 v = 0; v < 32; ++v) {
-      if (((variants >> v) & 1u) != 0) shapes.push_back(*t.shape(c, v));
-    }
-  }
-  return shapes;
-}
-
 void runTables(const TablesOptions& options) {
-  std::vector<const Hardware::TableEntry*> tables;
+  std::vector<Checked::TableSummary> summaries;
   if (options.names.empty()) {
-    for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
-      tables.push_back(&entry);
+    for (const Checked::Table& t : Checked::tables()) {
+      summaries.push_back(Checked::summary(t, options.chip));
     }
   } else {
-    for (const std::string& name : options.names) tables.push_back(&Checked::table(name));
+    for (const std::string& name : options.names) {
+      summaries.push_back(Checked::summary(Checked::table(name), options.chip));
+    }
+  }
+  if (options.json) {
+    std::cout << Checked::tablesJson(summaries, options.chip) << '\n';
+    return;
   }
 
   std::vector<TextTable::Column> columns = {{"NAME", TextTable::Align::left},
@@ -66,68 +51,18 @@ void runTables(const TablesOptions& options) {
   if (options.chip) columns.push_back({"INSTANCES", TextTable::Align::right});
   columns.push_back({"FIELDS", TextTable::Align::right});
   TextTable text(columns);
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-
-  for (const Hardware::TableEntry* t : tables) {
-    std::vector<U32> variantCounts, entries, widths, instances, fieldCounts;
-    if (options.chip) {
-      variantCounts.push_back(std::popcount(t->variants(*options.chip)));
-    } else {
-      for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
-        if (Hardware::chipInMask(chip, t->chips())) {
-          variantCounts.push_back(std::popcount(t->variants(chip)));
-        }
-      }
-    }
-    for (const Hardware::TableShape& l : shapesOn(*t, options.chip)) {
-      if (t->isTable()) entries.push_back(l.entries);
-      widths.push_back(l.width);
-      instances.push_back(l.instanceCount);
-      fieldCounts.push_back(l.fieldCount);
-    }
-
-    std::vector<std::string> row = {std::string(t->name()), kindName(*t)};
-    if (!options.chip) row.push_back(Checked::chipsText(t->chips()));
-    row.push_back(distinct(variantCounts));
-    row.push_back(distinct(entries));
-    row.push_back(distinct(widths));
-    if (options.chip) row.push_back(distinct(instances));
-    row.push_back(options.chip ? distinct(fieldCounts) : std::to_string(t->fieldCount()));
+  for (const Checked::TableSummary& s : summaries) {
+    const Checked::Table& t = s.table;
+    std::vector<std::string> row = {std::string(t.name()), std::string(t.kind())};
+    if (!options.chip) row.push_back(Checked::chipsText(t.chips()));
+    row.push_back(distinct(s.variantCounts));
+    row.push_back(distinct(s.entries));
+    row.push_back(distinct(s.widths));
+    if (options.chip) row.push_back(distinct(s.instances));
+    row.push_back(options.chip ? distinct(s.fieldCounts) : std::to_string(t.fieldCount()));
     text.addRow(std::move(row));
-
-    nlohmann::ordered_json chips = nlohmann::ordered_json::array();
-    for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
-      if (Hardware::chipInMask(chip, t->chips())) chips.push_back(Hardware::chipTypeName(chip));
-    }
-    nlohmann::ordered_json item = {{"name", t->name()},
-                                   {"kind", kindName(*t)},
-                                   {"chips", chips},
-                                   {"storageBytes", t->storageBytes()},
-                                   {"fields", t->fieldCount()}};
-    if (options.chip) {
-      nlohmann::ordered_json variants = nlohmann::ordered_json::array();
-      for (U32 v = 0; v < 32; ++v) {
-        const std::optional<Hardware::TableShape> l = t->shape(*options.chip, v);
-        if (!l) continue;
-        variants.push_back(
-            {{"variant", v},
-             {"entries", t->isTable() ? nlohmann::ordered_json(l->entries) : nullptr},
-             {"width", l->width},
-             {"instances", l->instanceCount},
-             {"fields", l->fieldCount}});
-      }
-      item["variants"] = variants;
-    }
-    list.push_back(item);
   }
-
-  if (options.json) {
-    nlohmann::ordered_json chip = nullptr;
-    if (options.chip) chip = Hardware::chipTypeName(*options.chip);
-    std::cout << nlohmann::ordered_json{{"chip", chip}, {"tables", list}}.dump(2) << '\n';
-  } else {
-    text.print(std::cout);
-  }
+  text.print(std::cout);
 }
 
 void addTablesCommand(CLI::App& app) {

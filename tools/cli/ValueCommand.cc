@@ -13,10 +13,6 @@
 
 #include "Command.h"
 #include "corvane/checked/Reflection.h"
-#include "corvane/platform/AttrText.h"
-#include "corvane/platform/EchoText.h"
-#include "corvane/platform/ModuleRegistry.h"
-#include "corvane/platform/RangeException.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -35,17 +31,15 @@ struct ValueOptions {
   bool json = false;
 };
 
-const Quor::ModuleRegistry& registry() { return Quor::ModuleRegistry::instance(); }
-
-std::string kindText(Quor::TypeKind kind) { return std::string(Quor::kindName(kind)); }
-std::string kindText(Quor::AttrKind kind) { return std::string(Quor::kindName(kind)); }
+std::string kindText(Quor::TypeKind kind) { return std::string(Checked::kindName(kind)); }
+std::string kindText(Quor::AttrKind kind) { return std::string(Checked::kindName(kind)); }
 
 // ---- value --list ----
 
 void runList(bool json) {
   if (json) {
     Json modules = Json::array();
-    for (const Quor::TypeModule* module : registry().modules()) {
+    for (const Quor::TypeModule* module : Checked::modules()) {
       Json types = Json::array();
       for (const Quor::TypeInfo& type : module->types()) {
         types.push_back({{"name", type.name()}, {"kind", kindText(type.kind())}});
@@ -58,7 +52,7 @@ void runList(bool json) {
   TextTable table({{"MODULE", TextTable::Align::left},
                    {"TYPE", TextTable::Align::left},
                    {"KIND", TextTable::Align::left}});
-  for (const Quor::TypeModule* module : registry().modules()) {
+  for (const Quor::TypeModule* module : Checked::modules()) {
     for (const Quor::TypeInfo& type : module->types()) {
       table.addRow({module->name(), type.name(), kindText(type.kind())});
     }
@@ -72,14 +66,14 @@ void runList(bool json) {
 void applySet(const Quor::TypeInfo& type, Quor::Value& value, const std::string& assignment) {
   const std::size_t eq = assignment.find('=');
   if (eq == std::string::npos || eq == 0) {
-    throw UsageError("expected ATTR=VALUE, got '" + Quor::echoText(assignment) + "'");
+    throw UsageError("expected ATTR=VALUE, got '" + Checked::echoText(assignment) + "'");
   }
   const std::string name = assignment.substr(0, eq);
   Checked::attribute(type, name);
   try {
     Checked::set(type, value, name, std::string_view(assignment).substr(eq + 1));
   } catch (const Checked::Error& e) {
-    throw UsageError("--set " + Quor::echoText(assignment) + ": " + e.what());
+    throw UsageError("--set " + Checked::echoText(assignment) + ": " + e.what());
   }
 }
 
@@ -91,7 +85,7 @@ std::optional<std::string> applyCall(const Quor::TypeInfo& type, Quor::Value* va
   for (const std::string& assignment : assignments) {
     const std::size_t eq = assignment.find('=');
     if (eq == std::string::npos || eq == 0) {
-      throw UsageError("expected ARG=VALUE, got '" + Quor::echoText(assignment) + "'");
+      throw UsageError("expected ARG=VALUE, got '" + Checked::echoText(assignment) + "'");
     }
     arguments.push_back(
         {std::string_view(assignment).substr(0, eq), std::string_view(assignment).substr(eq + 1)});
@@ -116,14 +110,6 @@ std::optional<std::string> attributeText(const Quor::TypeInfo& type, const Quor:
   if (attr.kind() == Quor::AttrKind::constant) return attr.constantText();
   if (attr.kind() == Quor::AttrKind::value && value != nullptr) {
     return type.get(*value, attr.name());
-  }
-  return std::nullopt;
-}
-
-// The number of an enumeration value, from its name.
-std::optional<unsigned> memberNumber(const Quor::TypeInfo& type, std::string_view name) {
-  for (const auto& member : type.members()) {
-    if (member.name == name) return member.value;
   }
   return std::nullopt;
 }
@@ -248,7 +234,8 @@ void printText(const Quor::TypeInfo& type, const Quor::Value* value, bool showVa
   }
   std::cout << "text:  " << shown << '\n';
   if (type.kind() == Quor::TypeKind::enumeration) {
-    if (const auto number = memberNumber(type, text)) std::cout << "value: " << *number << '\n';
+    // An enumeration's text is the name of one of its members.
+    std::cout << "value: " << Checked::memberNumber(type, text) << '\n';
   }
   std::cout << "truth: " << (type.isTrue(*value) ? "true" : "false") << '\n';
   std::cout << "hash:  " << (type.hashable() ? hex(type.hash(*value)) + " (seed 0)" : "none")

@@ -5,22 +5,17 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Command.h"
-#include "ImageRenderer.h"
-#include "TableOptions.h"
 #include "corvane/checked/Whereis.h"
-#include "corvane/platform/EchoText.h"
 
 namespace Corvane::Cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 struct WhereisOptions {
   std::optional<std::string> address;
@@ -32,44 +27,7 @@ struct WhereisOptions {
   bool json = false;
 };
 
-// A place found, as an entry of its table holding the image when one was given.
-struct Placed {
-  Checked::Location location;
-  Checked::Entry entry;
-  bool decoded;
-};
-
-Placed open(const Checked::Location& l, const std::vector<U32>* words) {
-  Placed p{l, Checked::Entry(l.table->name(), l.chip, l.variant), words != nullptr};
-  if (words != nullptr) p.entry.setWords(*words);
-  return p;
-}
-
-Json placedJson(const Placed& p) {
-  Json fields = Json::array();
-  for (const Checked::Field& f : p.entry.fields()) {
-    Json field = {
-        {"name", f.info.name}, {"hwName", f.info.hwName}, {"offset", f.offset}, {"width", f.width}};
-    if (p.decoded) field["value"] = hex(p.entry.get(f));
-    fields.push_back(field);
-  }
-  const Checked::Location& l = p.location;
-  Json out = {{"table", l.table->name()},
-              {"kind", l.table->isTable() ? "table" : "register"},
-              {"chip", Hardware::chipTypeName(l.chip)},
-              {"variant", l.variant},
-              {"instance", l.place.instance},
-              {"entry", l.place.entry},
-              {"arrayIndex", l.place.arrayIndex},
-              {"address", hex(U64{l.address})},
-              {"aux", l.aux},
-              {"block", l.block},
-              {"fields", fields}};
-  if (p.decoded) out["bitsOutsideFields"] = wordsJson(p.entry.bitsOutsideFields());
-  return out;
-}
-
-void printPlaced(const Placed& p) {
+void printPlaced(const Checked::Placed& p) {
   const Checked::Location& l = p.location;
   std::cout << Checked::describe(l) << ": address " << hex(U64{l.address}) << ", aux " << l.aux
             << ", block " << l.block << '\n';
@@ -91,39 +49,8 @@ void printPlaced(const Placed& p) {
   for (std::string line; std::getline(lines, line);) std::cout << "  " << line << '\n';
 }
 
-std::vector<U32> parseWords(const std::vector<std::string>& tokens) {
-  return Checked::parseWords(tokens);
-}
-
 U32 number(const std::string& text, std::string_view what) {
   return static_cast<U32>(Checked::parseUnsigned(text, what, 0xffffffff));
-}
-
-// The places of an address whose entries are as wide as the image (any width without one).
-std::vector<Checked::Location> placesFor(U32 address, std::optional<U32> aux,
-                                         std::optional<U32> block,
-                                         std::optional<Hardware::ChipType> chip,
-                                         const std::vector<U32>* words) {
-  std::vector<Checked::Location> places;
-  for (const Checked::Location& l : Checked::whereis(address, aux, block, chip)) {
-    if (words == nullptr || l.table->shape(l.chip, l.variant)->width == words->size()) {
-      places.push_back(l);
-    }
-  }
-  return places;
-}
-
-std::string nothingAt(U32 address, std::optional<U32> aux, std::optional<U32> block,
-                      std::optional<Hardware::ChipType> chip, const std::vector<U32>* words) {
-  std::string text = "nothing lies at address " + hex(U64{address});
-  if (aux) text += " aux " + std::to_string(*aux);
-  if (block) text += " block " + std::to_string(*block);
-  text += chip ? " on " + std::string(Hardware::chipTypeName(*chip)) : " on any chip";
-  if (words != nullptr) {
-    text += " with an entry of " + std::to_string(words->size()) +
-            (words->size() == 1 ? " word" : " words");
-  }
-  return text;
 }
 
 void runOne(const WhereisOptions& options) {
@@ -133,47 +60,18 @@ void runOne(const WhereisOptions& options) {
       options.aux ? std::optional(number(*options.aux, "aux")) : std::nullopt;
   const std::optional<U32> block =
       options.block ? std::optional(number(*options.block, "block")) : std::nullopt;
-  const std::vector<U32> words = parseWords(options.image);
+  const std::vector<U32> words = Checked::parseWords(options.image);
   const std::vector<U32>* image = options.image.empty() ? nullptr : &words;
-  const std::vector<Checked::Location> places = placesFor(address, aux, block, options.chip, image);
-  if (places.empty()) throw UsageError(nothingAt(address, aux, block, options.chip, image));
-
   if (options.json) {
-    Json list = Json::array();
-    for (const Checked::Location& l : places) list.push_back(placedJson(open(l, image)));
-    std::cout << Json{{"address", hex(U64{address})}, {"places", list}}.dump(2) << '\n';
+    std::cout << Checked::whereisJson(address, aux, block, options.chip, image) << '\n';
     return;
   }
   bool first = true;
-  for (const Checked::Location& l : places) {
+  for (const Checked::Placed& p : Checked::placesAt(address, aux, block, options.chip, image)) {
     if (!first) std::cout << '\n';
     first = false;
-    printPlaced(open(l, image));
+    printPlaced(p);
   }
-}
-
-// One write of a log: ADDRESS [AUX BLOCK] WORD..., read with aux and block where that places it,
-// else as words alone.
-std::vector<Placed> placeLine(const std::vector<std::string>& tokens, Hardware::ChipType chip) {
-  const U32 address = number(tokens[0], "address");
-  if (tokens.size() >= 4) {
-    const U32 aux = number(tokens[1], "aux");
-    const U32 block = number(tokens[2], "block");
-    const std::vector<U32> words = parseWords({tokens.begin() + 3, tokens.end()});
-    std::vector<Placed> placed;
-    for (const Checked::Location& l : placesFor(address, aux, block, chip, &words)) {
-      placed.push_back(open(l, &words));
-    }
-    if (!placed.empty()) return placed;
-  }
-  const std::vector<U32> words = parseWords({tokens.begin() + 1, tokens.end()});
-  if (words.empty()) throw UsageError("no image words after the address");
-  std::vector<Placed> placed;
-  for (const Checked::Location& l : placesFor(address, {}, {}, chip, &words)) {
-    placed.push_back(open(l, &words));
-  }
-  if (placed.empty()) throw UsageError(nothingAt(address, {}, {}, chip, &words));
-  return placed;
 }
 
 void runFrom(const WhereisOptions& options) {
@@ -185,54 +83,38 @@ void runFrom(const WhereisOptions& options) {
   std::ifstream file;
   if (path != "-") {
     file.open(path);
-    if (!file) throw UsageError("cannot read '" + Quor::echoText(path) + "'");
+    if (!file) throw UsageError("cannot read '" + Checked::echoText(path) + "'");
   }
   std::istream& in = path == "-" ? std::cin : file;
-  const std::string name = path == "-" ? "standard input" : Quor::echoText(path);
+  const std::string name = path == "-" ? "standard input" : Checked::echoText(path);
 
-  Json writes = Json::array();
-  Json errors = Json::array();
-  unsigned lineNumber = 0, bad = 0;
+  Checked::WriteLog log(*options.chip);
+  std::vector<Checked::LogWrite> writes;
+  std::vector<Checked::LogError> errors;
   bool first = true;
   for (std::string line; std::getline(in, line);) {
-    ++lineNumber;
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream split(line);
-    std::vector<std::string> tokens;
-    for (std::string t; split >> t;) tokens.push_back(t);
-    if (tokens.empty()) continue;
-    try {
-      const std::vector<Placed> placed = placeLine(tokens, *options.chip);
-      if (options.json) {
-        Json list = Json::array();
-        for (const Placed& p : placed) list.push_back(placedJson(p));
-        writes.push_back({{"line", lineNumber}, {"places", list}});
-        continue;
-      }
-      for (const Placed& p : placed) {
-        if (!first) std::cout << '\n';
-        first = false;
-        std::cout << "line " << lineNumber << ": ";
-        printPlaced(p);
-      }
-    } catch (const std::exception& e) {
-      // Bad input of this line (the layer's refusal or the tool's): reported, the rest goes on.
-      const Checked::Error* checked = dynamic_cast<const Checked::Error*>(&e);
-      if (checked == nullptr && dynamic_cast<const UsageError*>(&e) == nullptr) throw;
-      ++bad;
-      const std::string message = Quor::oneLineText(e.what(), 1000);
-      std::cerr << "corvane-qos: " << name << ':' << lineNumber << ": " << message << '\n';
-      errors.push_back({{"line", lineNumber}, {"message", message}});
+    std::optional<std::variant<Checked::LogWrite, Checked::LogError>> read = log.read(line);
+    if (!read) continue;
+    if (auto* error = std::get_if<Checked::LogError>(&*read)) {
+      // Reported at once; the rest of the log goes on.
+      std::cerr << "corvane-qos: " << name << ':' << error->line << ": " << error->message << '\n';
+      errors.push_back(std::move(*error));
+      continue;
+    }
+    auto& write = std::get<Checked::LogWrite>(*read);
+    if (options.json) {
+      writes.push_back(std::move(write));
+      continue;
+    }
+    for (const Checked::Placed& p : write.places) {
+      if (!first) std::cout << '\n';
+      first = false;
+      std::cout << "line " << write.line << ": ";
+      printPlaced(p);
     }
   }
-  if (options.json) {
-    std::cout << Json{{"chip", Hardware::chipTypeName(*options.chip)},
-                      {"writes", writes},
-                      {"errors", errors}}
-                     .dump(2)
-              << '\n';
-  }
-  if (bad != 0) throw ExitStatus(2);
+  if (options.json) std::cout << Checked::writeLogJson(*options.chip, writes, errors) << '\n';
+  if (!errors.empty()) throw ExitStatus(2);
 }
 
 void addWhereisCommand(CLI::App& app) {

@@ -6,36 +6,10 @@
 #include <vector>
 
 #include "ReferenceData.h"
-#include "corvane/hardware/TableCatalogue.h"
+#include "corvane/checked/Names.h"
+#include "corvane/checked/Table.h"
 
 namespace Corvane::Reference {
-
-std::string escapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string scriptJson(const nlohmann::ordered_json& data) {
   const std::string text = data.dump();
@@ -68,14 +42,14 @@ std::string page(std::string_view title, std::string_view kind,
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>" +
-      escapeHtml(title) +
+      Checked::htmlEscaped(title) +
       "</title>\n"
       "<link rel=\"stylesheet\" href=\"reference.css\">\n"
       "</head>\n"
       "<body>\n"
       "<header><a href=\"index.html\">Corvane layout reference</a></header>\n"
       "<main id=\"page\" data-kind=\"" +
-      escapeHtml(kind) +
+      Checked::htmlEscaped(kind) +
       "\">\n"
       "<noscript>This page is drawn by a small script in it: allow JavaScript to see it."
       "</noscript>\n"
@@ -109,7 +83,7 @@ void writeReference(const std::filesystem::path& dir) {
   }
   for (const auto& path : old) std::filesystem::remove(path);
 
-  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
+  for (const Checked::Table& t : Checked::tables()) {
     const std::string name(t.name());
     writeFile(dir / (name + ".html"),
               page(name + " - Corvane layout reference", "class", classData(t)));

@@ -14,9 +14,6 @@
 
 namespace Corvane::Reference {
 
-// Text with &, <, >, " and ' written as character references.
-std::string escapeHtml(std::string_view text);
-
 // The JSON as text that may stand inside a <script> element: '<', '>' and '&' (which can only
 // occur inside strings) written as \u escapes, so that no "</script>" or "<!--" can end it.
 std::string scriptJson(const nlohmann::ordered_json& data);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,30 +10,12 @@
 #include "corvane/checked/BitMap.h"
 #include "corvane/checked/Entry.h"
 #include "corvane/checked/Names.h"
+#include "corvane/checked/Table.h"
 
 namespace Corvane::Reference {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string kindName(const Hardware::TableEntry& t) { return t.isTable() ? "table" : "register"; }
-
-std::vector<unsigned> variantsOf(const Hardware::TableEntry& t, Hardware::ChipType chip) {
-  std::vector<unsigned> list;
-  const U32 mask = t.variants(chip);
-  for (unsigned v = 0; v < 32; ++v) {
-    if (((mask >> v) & 1u) != 0) list.push_back(v);
-  }
-  return list;
-}
-
-std::vector<Hardware::ChipType> chipsOf(const Hardware::TableEntry& t) {
-  std::vector<Hardware::ChipType> list;
-  for (Hardware::ChipType c : Hardware::kSupportedChipTypes) {
-    if (Hardware::chipInMask(c, t.chips())) list.push_back(c);
-  }
-  return list;
-}
 
 Json chipNames(U32 mask) {
   Json names = Json::array();
@@ -44,58 +25,47 @@ Json chipNames(U32 mask) {
   return names;
 }
 
-Json distinct(const std::set<U32>& values) {
+Json distinct(const std::vector<U32>& values) {
   Json list = Json::array();
   for (U32 v : values) list.push_back(v);
   return list;
 }
 
-Json addressJson(const Checked::Address& a) {
-  return {{"instance", a.place.instance},
-          {"address", Checked::hex(a.address)},
-          {"aux", a.aux ? Json(*a.aux) : Json(nullptr)},
-          {"block", a.block ? Json(*a.block) : Json(nullptr)}};
-}
-
 // The layout of a chip and variant: its width, fields, bit map and the names of its absent
 // fields. The reasons for those name the chip, so they are added per chip group.
 Json layout(const Checked::Entry& e) {
-  const std::vector<Checked::Field> fields = e.fields();
-  Json fieldList = Json::array();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Hardware::FieldInfo& f = fields[i].info;
-    fieldList.push_back({{"key", std::string(1, Checked::fieldKey(i))},
-                         {"name", f.name},
-                         {"hwName", f.hwName},
-                         {"id", f.id},
-                         {"type", f.typeName},
-                         {"offset", fields[i].offset},
-                         {"width", fields[i].width}});
-  }
+  // The width and fields as the tool's layout gives them.
+  const Json tool = Json::parse(Checked::layoutJson(e));
   Json rows = Json::array();
-  for (const Checked::BitMapRow& row : Checked::bitMapRows(e.shape().width, fields)) {
+  for (const Checked::BitMapRow& row : Checked::bitMapRows(e.shape().width, e.fields())) {
     rows.push_back({{"word", row.word}, {"first", row.firstOfWord}, {"cells", row.cells}});
   }
   Json absent = Json::array();
-  for (const Hardware::FieldInfo& f : e.absentFields()) {
+  for (const Checked::FieldInfo& f : e.absentFields()) {
     absent.push_back({{"name", f.name}, {"hwName", f.hwName}, {"id", f.id}});
   }
-  return {{"width", e.shape().width}, {"fields", fieldList}, {"rows", rows}, {"absent", absent}};
+  return {{"width", tool.at("width")},
+          {"fields", tool.at("fields")},
+          {"rows", rows},
+          {"absent", absent}};
 }
 
 // Where a chip and variant's entries lie: the entries, instances and array elements, the address
 // of instance 0 (a table's base address), how far the next entry (a table) or array element (a
 // register) lies from it, and every instance's address, aux and block.
 Json places(const Checked::Entry& e) {
-  const Hardware::TableShape& shape = e.shape();
+  const Checked::Shape& shape = e.shape();
   const bool isTable = e.table().isTable();
   Json addresses = Json::array();
-  for (const Checked::Address& a : e.addresses(0, 0)) addresses.push_back(addressJson(a));
+  for (const Checked::Address& a : e.addresses(0, 0)) {
+    addresses.push_back(Json::parse(Checked::toJson(a)));
+  }
 
   // A register's extra identifier (instanceCount) addresses every instance at once.
   Json identifier = nullptr;
-  if (!isTable && e.object().hasIdentifier(shape.instanceCount)) {
-    const Checked::Address a = e.address(e.place(shape.instanceCount, 0, 0));
+  if (const std::optional<Checked::Place> extra = e.tryPlace(shape.instanceCount, 0, 0);
+      !isTable && extra) {
+    const Checked::Address a = e.address(*extra);
     identifier = {{"identifier", shape.instanceCount}, {"address", Checked::hex(a.address)}};
   }
   const U32 first = e.address(e.place(0, 0, 0)).address;
@@ -155,36 +125,28 @@ std::string groupReason(const Reasons& reasons) {
 
 Json indexData() {
   Json list = Json::array();
-  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
-    std::set<U32> variantCounts, entries, widths;
-    for (Hardware::ChipType c : chipsOf(t)) {
-      variantCounts.insert(std::popcount(t.variants(c)));
-      for (unsigned v : variantsOf(t, c)) {
-        const Hardware::TableShape shape = *t.shape(c, v);
-        if (t.isTable()) entries.insert(shape.entries);
-        widths.insert(shape.width);
-      }
-    }
+  for (const Checked::Table& t : Checked::tables()) {
+    const Checked::TableSummary s = Checked::summary(t);
     Json fieldNames = Json::array();
     for (U16 i = 0; i < t.fieldCount(); ++i) fieldNames.push_back(t.field(i).name);
     list.push_back({{"name", t.name()},
-                    {"kind", kindName(t)},
+                    {"kind", t.kind()},
                     {"chips", Checked::chipsText(t.chips())},
                     {"chipNames", chipNames(t.chips())},
-                    {"variants", distinct(variantCounts)},
-                    {"entries", t.isTable() ? distinct(entries) : Json(nullptr)},
-                    {"width", distinct(widths)},
+                    {"variants", distinct(s.variantCounts)},
+                    {"entries", t.isTable() ? distinct(s.entries) : Json(nullptr)},
+                    {"width", distinct(s.widths)},
                     {"fields", t.fieldCount()},
                     {"fieldNames", fieldNames}});
   }
   return list;
 }
 
-Json classData(const Hardware::TableEntry& t) {
+Json classData(const Checked::Table& t) {
   // Chips whose layouts are alike in every variant form a group; where they lie stays per chip.
   struct Group {
     U32 chips = 0;
-    std::vector<unsigned> variants;
+    std::vector<U8> variants;
     std::vector<Json> layouts;  // per variant
     std::vector<Json> places;   // per variant: one item per chip
     // Per variant, per absent field: the reason each chip of the group gives, in chip order.
@@ -193,12 +155,12 @@ Json classData(const Hardware::TableEntry& t) {
   std::vector<Group> groups;
   std::map<std::string, std::size_t> groupOfKey;
 
-  for (Hardware::ChipType c : chipsOf(t)) {
-    const std::vector<unsigned> variants = variantsOf(t, c);
+  for (Hardware::ChipType c : t.chipList()) {
+    const std::vector<U8> variants = t.variantList(c);
     std::vector<Checked::Entry> entries;
     std::vector<Json> layouts;
     std::string key;
-    for (unsigned v : variants) {
+    for (U8 v : variants) {
       entries.emplace_back(t.name(), c, v);
       layouts.push_back(layout(entries.back()));
       key += std::to_string(v) + ':' + layouts.back().dump() + '\n';
@@ -213,7 +175,7 @@ Json classData(const Hardware::TableEntry& t) {
     g.chips |= U32{1} << c;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       g.places[i].push_back(places(entries[i]));
-      for (const Hardware::FieldInfo& f : entries[i].absentFields()) {
+      for (const Checked::FieldInfo& f : entries[i].absentFields()) {
         const U16 index = *t.fieldIndex(f.name);
         g.reasons[i][index].emplace_back(c, entries[i].absence(index));
       }
@@ -238,7 +200,7 @@ Json classData(const Hardware::TableEntry& t) {
                          {"variants", std::move(variants)}});
   }
   return {{"name", t.name()},
-          {"kind", kindName(t)},
+          {"kind", t.kind()},
           {"chips", Checked::chipsPhrase(t.chips())},
           {"chipNames", chipNames(t.chips())},
           {"fields", t.fieldCount()},

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "corvane/hardware/TableCatalogue.h"
+#include "corvane/checked/Table.h"
 
 namespace Corvane::Reference {
 
@@ -22,6 +22,6 @@ namespace Corvane::Reference {
 nlohmann::ordered_json indexData();
 
 // One class: name, kind, chips, field count and its chip groups with their views.
-nlohmann::ordered_json classData(const Hardware::TableEntry& table);
+nlohmann::ordered_json classData(const Checked::Table& table);
 
 }  // namespace Corvane::Reference
