@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "corvane/checked/Entry.h"
@@ -80,18 +81,22 @@ void expectFieldsAgree(Entry entry, AsicUtils::AsicBase& object) {
     entry.setWords(std::vector<U32>(entry.shape().width, 0));
     entry.set(f, ones(f.width));
     std::vector<U32> expected(entry.shape().width, 0);
-    if (f.width <= 64) {
+    if (info.typeBits <= 64) {
       Hardware::entryWordsIs(object, expected);
       object.setField64(info.id, f.width == 64 ? ~U64{0} : (U64{1} << f.width) - 1);
       expected = Hardware::entryWords(object);
     } else {
-      // Wider fields have no 64-bit setter: their bits, where the object says they lie.
+      // Fields of the wide types have no 64-bit setter: their bits, where the object says they
+      // lie.
       for (unsigned bit = f.offset; bit < unsigned{f.offset} + f.width; ++bit) {
         expected[bit / 32] |= U32{1} << (bit % 32);
       }
     }
     EXPECT_EQ(entry.words(), expected);
-    EXPECT_THROW(entry.set(f, plusOne(ones(f.width))), BadInput);
+    // One more than the widest value, where a value can be wider than the field.
+    if (f.width < 32 * std::tuple_size_v<FieldValue>) {
+      EXPECT_THROW(entry.set(f, plusOne(ones(f.width))), BadInput);
+    }
   }
   // Every bit set: what lies outside every field is what the object's mask leaves out.
   entry.setWords(std::vector<U32>(entry.shape().width, 0xffffffffu));

@@ -63,9 +63,10 @@ constexpr Computation kComputations[] = {
      .refusals = "a chip without the select registers (chip set B).",
      .resultType = "EgressRemarking",
      .options = kEgressRemarkingOptions,
-     .json = [](const ComputationArguments& a) {
-       return toJson(egressRemarking(a.chip(), a.flag("named-fwd-plus1-rewrite")));
-     }},
+     .json =
+         [](const ComputationArguments& a) {
+           return toJson(egressRemarking(a.chip(), a.flag("named-fwd-plus1-rewrite")));
+         }},
     {.name = "ffc",
      .summary = "The FFC instruction words of a QoS application: every handled packet selector's "
                 "ffc0 and ffc1 words with their sub-fields, and the shift counts",
@@ -78,9 +79,10 @@ constexpr Computation kComputations[] = {
                  "action memories.",
      .resultType = "Ffc",
      .options = kFfcOptions,
-     .json = [](const ComputationArguments& a) {
-       return toJson(ffc(a.chip(), a.number("app"), a.flag("dei")));
-     }},
+     .json =
+         [](const ComputationArguments& a) {
+           return toJson(ffc(a.chip(), a.number("app"), a.flag("dei")));
+         }},
     {.name = "propagation",
      .summary = "The propagation profiles' strengths and packed entries and the finished profile "
                 "register",
@@ -92,9 +94,10 @@ constexpr Computation kComputations[] = {
      .refusals = "a variant that the chip's VttPropagProfileMapping lacks.",
      .resultType = "Propagation",
      .options = kPropagationOptions,
-     .json = [](const ComputationArguments& a) {
-       return toJson(propagation(a.chip(), a.number("variant")));
-     }},
+     .json =
+         [](const ComputationArguments& a) {
+           return toJson(propagation(a.chip(), a.number("variant")));
+         }},
 };
 
 static_assert(std::ranges::is_sorted(kComputations, {}, &Computation::name),
@@ -111,8 +114,7 @@ static_assert(std::ranges::all_of(kComputations,
 
 std::string ComputationOption::pythonName() const { return underscored(name); }
 
-ComputationArguments::ComputationArguments(const Computation& computation,
-                                           Hardware::ChipType chip)
+ComputationArguments::ComputationArguments(const Computation& computation, Hardware::ChipType chip)
     : computation_(&computation), chip_(chip) {
   for (std::size_t i = 0; i < computation.options.size(); ++i) {
     values_[i] = computation.options[i].fallback;
@@ -130,8 +132,7 @@ std::size_t ComputationArguments::index(std::string_view option) const noexcept 
 void ComputationArguments::set(std::string_view option, U64 value) {
   const std::size_t i = index(option);
   if (i == computation_->options.size()) {
-    throw BadUse(std::string(computation_->name) + " has no option '" + std::string(option) +
-                 "'");
+    throw BadUse(std::string(computation_->name) + " has no option '" + std::string(option) + "'");
   }
   values_[i] = computation_->options[i].kind == OptionKind::flag ? U64{value != 0} : value;
 }
@@ -139,8 +140,7 @@ void ComputationArguments::set(std::string_view option, U64 value) {
 U64 ComputationArguments::number(std::string_view option) const {
   const std::size_t i = index(option);
   if (i == computation_->options.size()) {
-    throw BadUse(std::string(computation_->name) + " has no option '" + std::string(option) +
-                 "'");
+    throw BadUse(std::string(computation_->name) + " has no option '" + std::string(option) + "'");
   }
   if (!values_[i]) {
     throw BadUse(std::string(computation_->name) + ": " + std::string(option) + " is required");

@@ -34,16 +34,16 @@ enum class OptionKind {
 
 struct ComputationOption {
   // As the tool spells it after "--"; Python's keyword is the same with '_' for '-'.
-  std::string_view name;
-  OptionKind kind;
+  std::string_view name{};
+  OptionKind kind{};
   // How a refusal names the value ("application 3 has no ..."); numbers only.
-  std::string_view noun;
+  std::string_view noun{};
   // The largest number the tool's text parser takes; numbers only.
   U64 largest = 0;
   // The value when the option is not given; none for a required number.
-  std::optional<U64> fallback;
+  std::optional<U64> fallback{};
   // One line of help; the accepted values are named here ("the QoS application: 0, 1 or 2").
-  std::string_view help;
+  std::string_view help{};
   // The value's name in usage lines ("N"); numbers only.
   std::string_view valueName = "N";
 

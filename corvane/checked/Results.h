@@ -22,6 +22,7 @@
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/PropagationProgram.h"
+#include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane::Checked {
 

@@ -1,16 +1,18 @@
-// The finished results of the computations as plain Python objects: each is the library's one
-// JSON form of the result (Checked::toJson, what `corvane-qos ... --json` prints) read by Python's
-// json module, so the dict is the tool's object key for key.
-
-#include "corvane/checked/Results.h"
+// The finished results of the computations as plain Python objects: one function per computation
+// of the library's list (Checked::computations()), its parameters, defaults and docstring made from
+// the registration. Each returns the library's one JSON form of the result (what
+// `corvane-qos ... --json` prints) read by Python's json module, so the dict is the tool's object
+// key for key.
 
 #include <pybind11/pybind11.h>
 
-#include <optional>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Common.h"
+#include "corvane/checked/Computations.h"
 
 namespace Corvane::Python {
 namespace {
@@ -19,61 +21,87 @@ py::object fromJson(const std::string& text) {
   return py::module_::import("json").attr("loads")(text);
 }
 
-py::object egressRemarking(const py::handle& chip, const py::handle& namedFwdPlus1Rewrite) {
-  const Hardware::ChipType c = chipArgument(chip);
-  return fromJson(Checked::toJson(
-      Checked::egressRemarking(c, boolArgument(namedFwdPlus1Rewrite, "named_fwd_plus1_rewrite"))));
+// Binds Python's arguments to the computation's options as Python itself binds a def's
+// parameters: by position in the registration's order, or by keyword; the TypeErrors are
+// Python's own wording.
+std::vector<py::handle> bind(const Checked::Computation& c, const py::args& args,
+                             const py::kwargs& kwargs) {
+  const std::string function = c.pythonName() + "()";
+  const std::size_t count = c.options.size();
+  if (args.size() > count) {
+    std::size_t required = 0;
+    for (const Checked::ComputationOption& o : c.options) required += o.required() ? 1 : 0;
+    const std::string takes =
+        required == count ? std::to_string(count)
+                          : "from " + std::to_string(required) + " to " + std::to_string(count);
+    throw py::type_error(function + " takes " + takes + " positional argument" +
+                         (count == 1 ? "" : "s") + " but " + std::to_string(args.size()) +
+                         (args.size() == 1 ? " was" : " were") + " given");
+  }
+  std::vector<py::handle> given(count);
+  for (std::size_t i = 0; i < args.size(); ++i) given[i] = args[i];
+  for (const auto& [key, value] : kwargs) {
+    const std::string name = py::str(key);
+    std::size_t i = 0;
+    while (i < count && c.options[i].pythonName() != name) ++i;
+    if (i == count) {
+      throw py::type_error(function + " got an unexpected keyword argument '" + name + "'");
+    }
+    if (given[i])
+      throw py::type_error(function + " got multiple values for argument '" + name + "'");
+    given[i] = value;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!given[i] && c.options[i].required()) {
+      throw py::type_error(function + " missing required argument: '" + c.options[i].pythonName() +
+                           "'");
+    }
+  }
+  return given;
 }
 
-py::object ffc(const py::handle& chip, const py::handle& application, const py::handle& dei) {
-  const Hardware::ChipType c = chipArgument(chip);
-  const U64 app = unsignedArgument(application, "application");
-  return fromJson(Checked::toJson(Checked::ffc(c, app, boolArgument(dei, "dei"))));
+py::object compute(const Checked::Computation& c, const py::args& args, const py::kwargs& kwargs) {
+  const std::vector<py::handle> given = bind(c, args, kwargs);
+  Checked::ComputationArguments arguments(c, chipArgument(given[0]));
+  for (std::size_t i = 1; i < c.options.size(); ++i) {
+    const Checked::ComputationOption& option = c.options[i];
+    if (!given[i]) continue;
+    arguments.set(option.name, option.kind == Checked::OptionKind::flag
+                                   ? U64{boolArgument(given[i], option.pythonName())}
+                                   : unsignedArgument(given[i], option.noun));
+  }
+  return fromJson(c.run(arguments));
 }
 
-py::object propagation(const py::handle& chip, const py::handle& variant) {
-  const Hardware::ChipType c = chipArgument(chip);
-  return fromJson(Checked::toJson(Checked::propagation(c, unsignedArgument(variant, "variant"))));
+// The docstring: the signature line Python's inspect reads, the summary, the keys of the result
+// and what is refused.
+std::string docstring(const Checked::Computation& c) {
+  std::string text = c.pythonSignature() + "\n--\n\n" + std::string(c.summary) + ".\n";
+  for (const Checked::ComputationOption& o : c.options) {
+    text += "  " + o.pythonName() + ": " + std::string(o.help) + "\n";
+  }
+  text += "Returns the object that `corvane-qos " + std::string(c.name) + " --json` prints:\n" +
+          std::string(c.keys) + "\nValueError for " + std::string(c.refusals);
+  return text;
 }
 
 }  // namespace
 
 void addResults(py::module_& m) {
-  m.def("ffc", &ffc, py::arg("chip"), py::arg("app"), py::arg("dei") = false,
-        "ffc(chip, app, dei=False)\n--\n\n"
-        "The FFC instruction words of QoS application app (0, 1 or 2) on a chip, the object\n"
-        "that `corvane-qos ffc --json` prints:\n"
-        "  chip, fapType, qosAppType, encodeDeiInFfc, toggle {name, file, state} (as this\n"
-        "  process read it), normalizationOn, layoutTable, wordWidth,\n"
-        "  shiftBits {fieldOffset, fieldSize, opcode, index},\n"
-        "  selectors: per handled packet selector {packetSelectorType, ffc0, ffc1}, each word as\n"
-        "        {word (hex text), index, fieldOffset, fieldSize, keyOffset, opcode}.\n"
-        "An application without a decision table, or a chip without the ingress context action\n"
-        "memories, is a ValueError.");
-  m.def("propagation", &propagation, py::arg("chip"), py::arg("variant") = 0,
-        "propagation(chip, variant=0)\n--\n\n"
-        "The QoS propagation program of a chip in a variant of VttPropagProfileMapping, the\n"
-        "object that `corvane-qos propagation --json` prints:\n"
-        "  chip, variant, fapType, entryBits (16 on chip set A, 20 on set B),\n"
-        "  profiles: per handled profile {profile, hwProfile, strengths {name: value},\n"
-        "        packed (hex text), offset},\n"
-        "  registers: [{name, field, image (hex word texts, word 0 first),\n"
-        "        instances: [{instance, address (hex text), aux, block}]}].\n"
-        "A variant the chip lacks is a ValueError.");
-  m.def("egress_remarking", &egressRemarking, py::arg("chip"),
-        py::arg("named_fwd_plus1_rewrite") = false,
-        "egress_remarking(chip, named_fwd_plus1_rewrite=False)\n--\n\n"
-        "The egress remarking program of a chip (chip set A), everything a host writes, the\n"
-        "object that `corvane-qos egress-remarking --json` prints:\n"
-        "  chip, toggle {name, file, state} (the feature toggle as this process read it),\n"
-        "  namedFwdPlus1Rewrite,\n"
-        "  keys: per valid InitialNwkQosSelectKey {fwdLyrQosVarType, fwdPlus1LyrQosVarType,\n"
-        "        ingressNwkQosValid, index, fwd, fwdPlus1}, fwd and fwdPlus1 as\n"
-        "        {selection, code, offset},\n"
-        "  registers: EtppAInitialNwkQosSelect and EtppAInitialNwkQosSelectPlus1 as\n"
-        "        {name, field, image (hex word texts, word 0 first),\n"
-        "        instances: [{instance, address (hex text), aux, block}]}.\n"
-        "A chip without the select registers is a ValueError.");
+  // pybind11 keeps a pointer to each docstring: they live as long as the module.
+  static std::deque<std::string> docstrings;
+  // The list itself, for the test that holds the stub to it: each function's name and the
+  // TypedDict of its result.
+  py::list listed;
+  for (const Checked::Computation& c : Checked::computations()) {
+    listed.append(py::make_tuple(c.pythonName(), std::string(c.resultType)));
+    const std::string& doc = docstrings.emplace_back(docstring(c));
+    m.def(
+        c.pythonName().c_str(),
+        [&c](const py::args& args, const py::kwargs& kwargs) { return compute(c, args, kwargs); },
+        doc.c_str());
+  }
+  m.attr("_computations") = listed;
 }
 
 }  // namespace Corvane::Python

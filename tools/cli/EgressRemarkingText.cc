@@ -1,12 +1,10 @@
-// corvane-qos egress-remarking: the egress remarking program of a chip, as the library computes
-// it for a host (EgressRemarkingProgram.h): for every valid key of the initial network-QoS
+// The text form of `corvane-qos egress-remarking`: the egress remarking program of a chip, as the
+// library computes it for a host: for every valid key of the initial network-QoS
 // selection the selection of the forwarding layer and of the forward-plus-one layer, their 2-bit
 // codes and their bit offsets; then the finished EtppAInitialNwkQosSelect and
 // EtppAInitialNwkQosSelectPlus1 images with the address of every instance.
 
-#include <iostream>
-#include <memory>
-#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,18 +12,9 @@
 #include "Command.h"
 #include "ImageRenderer.h"
 #include "corvane/checked/Results.h"
-#include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/qos/driver/EgressRemarkingProgram.h"
-#include "corvane/qos/driver/QosToggles.h"
 
 namespace Corvane::Cli {
 namespace {
-
-struct EgressRemarkingOptions {
-  std::optional<Hardware::ChipType> chip;
-  bool namedFwdPlus1Rewrite = false;
-  bool json = false;
-};
 
 // A member name without its type's prefix, for the narrow columns of the text form
 // (qosVarTypeIpv4Tos -> Ipv4Tos).
@@ -38,24 +27,18 @@ std::string shortName(E value, std::string_view prefix) {
   return name;
 }
 
-void runEgressRemarking(const EgressRemarkingOptions& options) {
-  const Hardware::ChipType chip = *options.chip;
+void renderEgressRemarking(const Checked::ComputationArguments& arguments, std::ostream& os) {
+  const Hardware::ChipType chip = arguments.chip();
   const EgressRemarkingProgram program =
-      Checked::egressRemarking(chip, options.namedFwdPlus1Rewrite);
-  if (options.json) {
-    std::cout << Checked::toJson(program) << '\n';
-    return;
-  }
-
-  std::cout << "Egress remarking of " << Hardware::chipTypeName(chip) << '\n'
-            << "toggle " << kMplsExpNwkQosNormalizationOnIngressToggle << " (" << kQosToggleFile
-            << "): " << (program.mplsExpNwkQosNormalizationOnIngress ? "on" : "off")
-            << ", as read\n"
-            << "named forward-plus-one rewrite: "
-            << (program.namedFwdPlus1RewriteMode ? "on" : "off") << "\n\n"
-            << "Initial network-QoS selection per key (member names without their type prefix):\n"
-            << "SELECT, CODE and OFFSET place the key in " << program.registers[0].name << ",\n"
-            << "SELECT+1, CODE+1 and OFFSET+1 in " << program.registers[1].name << ".\n\n";
+      Checked::egressRemarking(chip, arguments.flag("named-fwd-plus1-rewrite"));
+  os << "Egress remarking of " << Hardware::chipTypeName(chip) << '\n'
+     << "toggle " << kMplsExpNwkQosNormalizationOnIngressToggle << " (" << kQosToggleFile
+     << "): " << (program.mplsExpNwkQosNormalizationOnIngress ? "on" : "off") << ", as read\n"
+     << "named forward-plus-one rewrite: " << (program.namedFwdPlus1RewriteMode ? "on" : "off")
+     << "\n\n"
+     << "Initial network-QoS selection per key (member names without their type prefix):\n"
+     << "SELECT, CODE and OFFSET place the key in " << program.registers[0].name << ",\n"
+     << "SELECT+1, CODE+1 and OFFSET+1 in " << program.registers[1].name << ".\n\n";
   TextTable table({{"INDEX", TextTable::Align::right},
                    {"FWD LAYER", TextTable::Align::left},
                    {"FWD+1 LAYER", TextTable::Align::left},
@@ -75,30 +58,18 @@ void runEgressRemarking(const EgressRemarkingOptions& options) {
                   shortName(row.fwdPlus1.selection, "initialNwkQosSelect"),
                   std::to_string(row.fwdPlus1.code), std::to_string(row.fwdPlus1.offset)});
   }
-  table.print(std::cout);
+  table.print(os);
 
   for (const SelectRegisterImage& r : program.registers) {
-    std::cout << '\n' << r.name << " (field " << r.field << ")\n";
-    printWords(std::cout, r.image.words);
-    printImageLine(std::cout, r.image.words);
-    std::cout << '\n';
-    printInstances(std::cout, r.image);
+    os << '\n' << r.name << " (field " << r.field << ")\n";
+    printWords(os, r.image.words);
+    printImageLine(os, r.image.words);
+    os << '\n';
+    printInstances(os, r.image);
   }
 }
 
-void addEgressRemarkingCommand(CLI::App& app) {
-  auto options = std::make_shared<EgressRemarkingOptions>();
-  CLI::App* sub = app.add_subcommand(
-      "egress-remarking",
-      "The initial network-QoS selection of every key and the finished selection registers");
-  addChipOption(*sub, options->chip, "the chip (chip set A)")->required();
-  sub->add_flag("--named-fwd-plus1-rewrite", options->namedFwdPlus1Rewrite,
-                "select for the forward-plus-one layer in named rewrite mode");
-  addJsonFlag(*sub, options->json);
-  sub->callback([options] { runEgressRemarking(*options); });
-}
-
-const CommandRegistration registration("egress-remarking", &addEgressRemarkingCommand);
+const TextRendererRegistration registration("egress-remarking", &renderEgressRemarking);
 
 }  // namespace
 }  // namespace Corvane::Cli

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "corvane/checked/Entry.h"
-#include "corvane/hardware/EntryImage.h"
+#include "corvane/checked/Results.h"
 #include "corvane/platform/Types.h"
 
 namespace Corvane::Cli {

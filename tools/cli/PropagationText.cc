@@ -1,12 +1,10 @@
-// corvane-qos propagation: the propagation profile program of a chip and register variant, as the
-// library computes it for a host (PropagationProgram.h): every handled profile with its
+// The text form of `corvane-qos propagation`: the propagation profile program of a chip and
+// register variant, as the library computes it for a host: every handled profile with its
 // propagation and compare strengths, its entry number in the register and its packed entry; then
 // the finished VttPropagProfileMapping image with the address of every instance.
 
 #include <array>
-#include <iostream>
-#include <memory>
-#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -14,44 +12,29 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
-#include "TableOptions.h"
 #include "corvane/checked/Results.h"
-#include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/qos/driver/PropagationProgram.h"
 
 namespace Corvane::Cli {
 namespace {
-
-struct PropagationOptions {
-  std::optional<Hardware::ChipType> chip;
-  std::optional<std::string> variant;
-  bool json = false;
-};
 
 // The column headings of the strengths, in the library's order (Checked::kPropagationStrengths).
 constexpr std::array<std::string_view, std::tuple_size_v<decltype(Checked::kPropagationStrengths)>>
     kStrengthHeadings = {"PHB P", "PHB C", "DP P",  "DP C",  "RM P",
                          "RM C",  "ECN P", "ECN C", "TTL P", "TTL C"};
 
-void runPropagation(const PropagationOptions& options) {
-  const Hardware::ChipType chip = *options.chip;
-  const PropagationProgram program =
-      Checked::propagation(chip, optionNumber(options.variant, "variant", 255));
+void renderPropagation(const Checked::ComputationArguments& arguments, std::ostream& os) {
+  const Hardware::ChipType chip = arguments.chip();
+  const PropagationProgram program = Checked::propagation(chip, arguments.number("variant"));
   const unsigned fapType = Hardware::chipTypeToFapType(chip);
-  if (options.json) {
-    std::cout << Checked::toJson(program) << '\n';
-    return;
-  }
-
-  std::cout << "Propagation profiles of " << Hardware::chipTypeName(chip) << " (FapType " << fapType
-            << "), " << program.reg.name << " variant " << unsigned{program.variant} << '\n'
-            << "Strengths per profile (P propagation, C compare); the packed entry of "
-            << unsigned{program.entryBits} << " bits lies in entry HW\n"
-            << "of the " << program.reg.field << " field, at BITS.\n";
+  os << "Propagation profiles of " << Hardware::chipTypeName(chip) << " (FapType " << fapType
+     << "), " << program.reg.name << " variant " << unsigned{program.variant} << '\n'
+     << "Strengths per profile (P propagation, C compare); the packed entry of "
+     << unsigned{program.entryBits} << " bits lies in entry HW\n"
+     << "of the " << program.reg.field << " field, at BITS.\n";
   if (fapType == 3) {
-    std::cout << "The DP strengths have no place in the 16-bit entries of FapType 3 chips.\n";
+    os << "The DP strengths have no place in the 16-bit entries of FapType 3 chips.\n";
   }
-  std::cout << '\n';
+  os << '\n';
   std::vector<TextTable::Column> columns = {{"PROFILE", TextTable::Align::right},
                                             {"HW", TextTable::Align::right}};
   for (std::string_view heading : kStrengthHeadings) {
@@ -72,28 +55,16 @@ void runPropagation(const PropagationOptions& options) {
                     std::to_string(p.offset));
     table.addRow(std::move(cells));
   }
-  table.print(std::cout);
+  table.print(os);
 
-  std::cout << '\n' << program.reg.name << " (field " << program.reg.field << ")\n";
-  printWords(std::cout, program.reg.image.words);
-  printImageLine(std::cout, program.reg.image.words);
-  std::cout << '\n';
-  printInstances(std::cout, program.reg.image);
+  os << '\n' << program.reg.name << " (field " << program.reg.field << ")\n";
+  printWords(os, program.reg.image.words);
+  printImageLine(os, program.reg.image.words);
+  os << '\n';
+  printInstances(os, program.reg.image);
 }
 
-void addPropagationCommand(CLI::App& app) {
-  auto options = std::make_shared<PropagationOptions>();
-  CLI::App* sub = app.add_subcommand(
-      "propagation",
-      "The propagation profiles' strengths and packed entries and the finished profile register");
-  addChipOption(*sub, options->chip, "the chip")->required();
-  sub->add_option("--variant", options->variant, "register variant, 0 or 1 (default 0)")
-      ->type_name("N");
-  addJsonFlag(*sub, options->json);
-  sub->callback([options] { runPropagation(*options); });
-}
-
-const CommandRegistration registration("propagation", &addPropagationCommand);
+const TextRendererRegistration registration("propagation", &renderPropagation);
 
 }  // namespace
 }  // namespace Corvane::Cli
