@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/checked/Computations.h"
 #include "corvane/checked/Entry.h"
 #include "corvane/checked/Reflection.h"
 #include "corvane/checked/Results.h"
@@ -233,15 +234,32 @@ void walkTypes() {
   walk.finish("types");
 }
 
+// The values every option of a computation is tried with: both states of a flag; a number at
+// the small values, at and past the largest the tool parses, and at the largest there is.
+std::vector<U64> trialValues(const ComputationOption& option) {
+  if (option.kind == OptionKind::flag) return {0, 1};
+  return {0, 1, 2, 3, option.largest, option.largest + 1, ~U64{0}};
+}
+
+// Every combination of trial values of the computation's options after the chip.
+void walkOptions(Walk& walk, const Computation& c, std::size_t option,
+                 ComputationArguments& arguments) {
+  if (option == c.options.size()) {
+    walk([&] { c.run(arguments); });
+    return;
+  }
+  for (U64 value : trialValues(c.options[option])) {
+    arguments.set(c.options[option].name, value);
+    walkOptions(walk, c, option + 1, arguments);
+  }
+}
+
 void walkComputations() {
   Walk walk;
   for (Hardware::ChipType chip : chipTypes()) {
-    for (bool named : {false, true}) walk([&] { toJson(egressRemarking(chip, named)); });
-    for (U64 app : {U64{0}, U64{1}, U64{2}, U64{3}, U64{255}, U64{256}}) {
-      for (bool dei : {false, true}) walk([&] { toJson(ffc(chip, app, dei)); });
-    }
-    for (U64 variant : {U64{0}, U64{1}, U64{2}, U64{255}, U64{256}}) {
-      walk([&] { toJson(propagation(chip, variant)); });
+    for (const Computation& c : computations()) {
+      ComputationArguments arguments(c, chip);
+      walkOptions(walk, c, 1, arguments);
     }
   }
   walk.finish("computations");

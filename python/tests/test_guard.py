@@ -22,6 +22,8 @@ the tool's `value --json`, which the module does not offer.
 Run as a script, this file is the child: test_guard.py JOB PROGRESS_FILE < metadata.json
 """
 
+import inspect
+import itertools
 import json
 import os
 import subprocess
@@ -264,28 +266,46 @@ def walk_type(call, corvane, meta, type_name):
 
 # ---- Computations ---------------------------------------------------------------------------------
 
+# The values every parameter of a computation is tried with, by the type of its default (a
+# required parameter is a number): values that may be taken, then values that must be refused
+# (past every bound, or not of the parameter's type).
+TRIAL_FLAGS = ((False, True), (0, None, "True"))
+TRIAL_NUMBERS = ((0, 1, 2, 3), (255, 256, 2**64, -1, "0", None, 1.0))
+
+
+def computation_calls(corvane, chip):
+    """Every function of the library's list of computations with the chip and every combination
+    of trial values of its other parameters, as (label, call, expected) triples: a combination
+    with a value to be refused must be refused."""
+    for name, _result in corvane._corvane._computations:  # pylint: disable=protected-access
+        function = getattr(corvane, name)
+        parameters = list(inspect.signature(function).parameters.values())[1:]
+        trials = [TRIAL_FLAGS if isinstance(p.default, bool) else TRIAL_NUMBERS
+                  for p in parameters]
+        choices = [[(v, False) for v in fine] + [(v, True) for v in bad] for fine, bad in trials]
+        for values in itertools.product(*choices):
+            arguments = {p.name: v for p, (v, _bad) in zip(parameters, values)}
+            expected = "refused" if any(bad for _v, bad in values) else None
+            yield (f"{name}({chip!r}, {arguments})",
+                   lambda f=function, a=arguments: f(chip, **a), expected)
+
+
 def walk_computations(call, corvane, chip):
-    for named in (False, True):
-        call(f"egress_remarking({chip!r}, {named})", lambda: corvane.egress_remarking(chip, named))
-    for app in (0, 1, 2):
-        for dei in (False, True):
-            call(f"ffc({chip!r}, {app}, {dei})", lambda: corvane.ffc(chip, app, dei=dei))
-    for app in (3, 255, 256, 2**64, -1, "0", None):
-        call(f"ffc({chip!r}, {app!r})", lambda: corvane.ffc(chip, app), "refused")
-    for variant in range(0, 4):
-        call(f"propagation({chip!r}, {variant})", lambda: corvane.propagation(chip, variant))
-    for variant in (255, 256, 2**64, -1, "0", None):
-        call(f"propagation({chip!r}, {variant!r})", lambda: corvane.propagation(chip, variant),
-             "refused")
+    for label, compute, expected in computation_calls(corvane, chip):
+        call(label, compute, expected)
 
 
 def walk_bad_chips(call, corvane):
     for chip in (0, 13, 37, 255, 256, -1, 2**64, "", "BCM", "bcm88690", None, 1.5, b"10"):
         if chip is not None:  # tables(None) lists the tables of every chip
             call(f"tables({chip!r})", lambda: corvane.tables(chip), "refused")
-        call(f"egress_remarking({chip!r})", lambda: corvane.egress_remarking(chip), "refused")
-        call(f"ffc({chip!r})", lambda: corvane.ffc(chip, 0), "refused")
-        call(f"propagation({chip!r})", lambda: corvane.propagation(chip), "refused")
+        for name, _result in corvane._corvane._computations:  # pylint: disable=protected-access
+            # The first of the trial values fills every parameter after the chip.
+            function = getattr(corvane, name)
+            rest = list(inspect.signature(function).parameters.values())[1:]
+            arguments = {p.name: (False if isinstance(p.default, bool) else 0) for p in rest}
+            call(f"{name}({chip!r}, {arguments})", lambda f=function, a=arguments: f(chip, **a),
+                 "refused")
         call(f"chip({chip!r})", lambda: corvane.chip(chip), "refused")
 
 

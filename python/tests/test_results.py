@@ -1,9 +1,13 @@
-"""The finished results of the computations through the bindings are the command-line tool's JSON
-for the same chip and options, key for key: both are the library's one JSON form of the result.
-Every chip is tried with every option; where the tool refuses a chip, the bindings refuse it with
-the same message."""
+"""The finished results of the computations: for a few chips and options, the checked-in JSON
+(golden/), so that a change of the result or of its JSON form is seen; for every chip and option,
+the command-line tool's JSON, key for key, and where the tool refuses, the same message; and the
+functions, their signatures and the stub's result types, as the library's list of computations
+gives them."""
 
+import ast
+import inspect
 import json
+import os
 
 import pytest
 
@@ -11,6 +15,65 @@ import corvane
 from conftest import cli_json, cli_refusal
 
 ALL_CHIPS = [c.name for c in corvane.chips()]
+GOLDEN = os.path.join(os.path.dirname(__file__), "golden")
+STUB = os.path.join(os.path.dirname(corvane.__file__), "__init__.pyi")
+
+# (function, arguments, checked-in JSON): both chip sets, each option off and on.
+GOLDEN_CASES = [
+    ("egress_remarking", ("BCM88690_B0",), {}, "egress_remarking-BCM88690_B0.json"),
+    ("egress_remarking", ("bcm88800_a0",), {"named_fwd_plus1_rewrite": True},
+     "egress_remarking-BCM88800_A0-named.json"),
+    ("ffc", ("BCM88690_B0", 1), {}, "ffc-BCM88690_B0-app1.json"),
+    ("ffc", ("BCM99430_A0",), {"app": 2, "dei": True}, "ffc-BCM99430_A0-app2-dei.json"),
+    ("propagation", ("BCM88870_A0",), {}, "propagation-BCM88870_A0.json"),
+    ("propagation", (10,), {"variant": 1}, "propagation-BCM88690_B0-variant1.json"),
+]
+
+
+@pytest.mark.parametrize("function,args,kwargs,golden", GOLDEN_CASES,
+                         ids=[case[3] for case in GOLDEN_CASES])
+def test_result_is_the_checked_in_json(function, args, kwargs, golden):
+    with open(os.path.join(GOLDEN, golden), encoding="utf-8") as f:
+        text = f.read()
+    result = getattr(corvane, function)(*args, **kwargs)
+    assert result == json.loads(text)
+    # Key order too, as the tool prints it.
+    assert json.dumps(result, indent=2) + "\n" == text
+
+
+def stub_functions():
+    with open(STUB, encoding="utf-8") as f:
+        tree = ast.parse(f.read())
+    return {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
+
+
+@pytest.mark.parametrize("name,result_type", corvane._corvane._computations)  # pylint: disable=protected-access
+def test_function_and_stub_follow_the_list(name, result_type):
+    function = getattr(corvane, name)
+    assert name in corvane.__all__
+    parameters = inspect.signature(function).parameters
+    stub = stub_functions()[name]
+    assert [a.arg for a in stub.args.args] == list(parameters)
+    # The stub gives a default where the function has one, and the result's typed dict.
+    defaults = [p.default is not inspect.Parameter.empty for p in parameters.values()]
+    assert defaults == [False] * (len(defaults) - len(stub.args.defaults)) + \
+        [True] * len(stub.args.defaults)
+    assert isinstance(stub.returns, ast.Name) and stub.returns.id == result_type
+    assert getattr(corvane, result_type).__annotations__, "a TypedDict of the result's keys"
+    assert f"`corvane-qos {name.replace('_', '-')} --json` prints" in function.__doc__
+
+
+def test_arguments_bind_as_a_def_binds_them():
+    with pytest.raises(TypeError, match=r"^ffc\(\) missing required argument: 'app'$"):
+        corvane.ffc("BCM88690_B0")
+    with pytest.raises(TypeError, match=r"^ffc\(\) got an unexpected keyword argument 'variant'$"):
+        corvane.ffc("BCM88690_B0", 1, variant=0)
+    with pytest.raises(TypeError, match=r"^ffc\(\) got multiple values for argument 'app'$"):
+        corvane.ffc("BCM88690_B0", 1, app=1)
+    with pytest.raises(TypeError, match=r"^propagation\(\) takes from 1 to 2 positional arguments "
+                                        r"but 3 were given$"):
+        corvane.propagation("BCM88690_B0", 0, 0)
+    assert corvane.ffc(chip="BCM88690_B0", dei=False, app=1) == corvane.ffc("BCM88690_B0", 1)
 
 
 def same_as_tool(result, args):
