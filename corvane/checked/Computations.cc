@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "corvane/checked/Entry.h"
 #include "corvane/checked/Errors.h"
+#include "corvane/checked/Names.h"
 #include "corvane/checked/Results.h"
+#include "corvane/platform/AttrText.h"
 
 namespace Corvane::Checked {
 namespace {
@@ -13,6 +16,159 @@ std::string underscored(std::string_view name) {
   std::replace(text.begin(), text.end(), '-', '_');
   return text;
 }
+
+// ---- What program and verify need of each result ----------------------------------------------
+
+// The bits [offset, offset + width) of an image, width at most 64.
+U64 bitsAt(std::span<const U32> words, unsigned offset, unsigned width) {
+  U64 value = 0;
+  for (unsigned i = 0; i < width; ++i) {
+    const unsigned bit = offset + i;
+    if (bit / 32 < words.size() && ((words[bit / 32] >> (bit % 32)) & 1u) != 0) {
+      value |= U64{1} << i;
+    }
+  }
+  return value;
+}
+
+void markBits(std::vector<U32>& mask, unsigned offset, unsigned width) {
+  for (unsigned bit = offset; bit < offset + width && bit / 32 < mask.size(); ++bit) {
+    mask[bit / 32] |= U32{1} << (bit % 32);
+  }
+}
+
+// The words of the image that differ outside the bits the model reads (`read`).
+void wordsOutside(std::vector<Discrepancy>& out, const std::vector<U32>& expected,
+                  std::span<const U32> found, const std::vector<U32>& read) {
+  for (std::size_t w = 0; w < expected.size() && w < found.size(); ++w) {
+    if (((expected[w] ^ found[w]) & ~read[w]) != 0) {
+      out.push_back({{{"word", std::to_string(w)}}, expected[w], found[w], {}, {}});
+    }
+  }
+}
+
+std::vector<FinishedWrite> imageWrites(std::string_view table, U8 variant,
+                                       const Hardware::EntryImage& image) {
+  std::vector<FinishedWrite> writes;
+  for (const Hardware::InstanceAddress& i : image.instances) {
+    writes.push_back({table, variant, i.instance, i.address, i.aux, i.block, image.words});
+  }
+  return writes;
+}
+
+std::vector<FinishedWrite> egressRemarkingWrites(const ComputationArguments& a) {
+  const EgressRemarkingProgram p = egressRemarking(a.chip(), a.flag("named-fwd-plus1-rewrite"));
+  std::vector<FinishedWrite> writes;
+  for (const SelectRegisterImage& r : p.registers) {
+    for (FinishedWrite& w : imageWrites(r.name, 0, r.image)) writes.push_back(std::move(w));
+  }
+  return writes;
+}
+
+// Each key whose 2-bit selection code differs, with the selections the codes mean.
+std::vector<Discrepancy> egressRemarkingExplain(const ComputationArguments& a,
+                                                const FinishedWrite& expected,
+                                                std::span<const U32> found) {
+  const EgressRemarkingProgram p = egressRemarking(a.chip(), a.flag("named-fwd-plus1-rewrite"));
+  const bool plus1 = expected.table == p.registers[1].name;
+  const SelectRegisterImage& r = p.registers[plus1 ? 1 : 0];
+  const unsigned fieldOffset = Entry(r.name, a.chip()).field(r.field).offset;
+  std::map<U64, std::string> meaning;
+  for (const EgressRemarkingKey& row : p.keys) {
+    const InitialNwkQosSelectPlacement& s = plus1 ? row.fwdPlus1 : row.fwd;
+    meaning.emplace(s.code, stringValue(s.selection));
+  }
+  const auto meant = [&](U64 code) {
+    const auto found = meaning.find(code);
+    return found == meaning.end() ? std::string("no selection in use") : found->second;
+  };
+  std::vector<Discrepancy> out;
+  std::vector<U32> read(expected.words.size(), 0);
+  for (const EgressRemarkingKey& row : p.keys) {
+    const InitialNwkQosSelectPlacement& s = plus1 ? row.fwdPlus1 : row.fwd;
+    const unsigned offset = fieldOffset + s.offset;
+    markBits(read, offset, 2);
+    const U64 got = bitsAt(found, offset, 2);
+    if (got == s.code) continue;
+    out.push_back({{{"fwdLyrQosVarType", stringValue(row.key.fwdLyrQosVarType())},
+                    {"fwdPlus1LyrQosVarType", stringValue(row.key.fwdPlus1LyrQosVarType())},
+                    {"ingressNwkQosValid", stringValue(row.key.ingressNwkQosValid())}},
+                   s.code,
+                   got,
+                   stringValue(s.selection),
+                   meant(got)});
+  }
+  wordsOutside(out, expected.words, found, read);
+  return out;
+}
+
+std::vector<FinishedWrite> propagationWrites(const ComputationArguments& a) {
+  const PropagationProgram p = propagation(a.chip(), a.number("variant"));
+  return imageWrites(p.reg.name, p.variant, p.reg.image);
+}
+
+// Each profile and strength that differs. Where a strength lies in a packed entry is asked of
+// the entry's own packing, one strength at a time, so it is never restated here.
+std::vector<Discrepancy> propagationExplain(const ComputationArguments& a,
+                                            const FinishedWrite& expected,
+                                            std::span<const U32> found) {
+  const PropagationProgram p = propagation(a.chip(), a.number("variant"));
+  const unsigned fieldOffset = Entry(p.reg.name, a.chip(), p.variant).field(p.reg.field).offset;
+  std::vector<Discrepancy> out;
+  std::vector<U32> read(expected.words.size(), 0);
+  for (const PropagationProfileEntry& profile : p.profiles) {
+    const unsigned offset = fieldOffset + profile.offset;
+    markBits(read, offset, p.entryBits);
+    const U64 got = bitsAt(found, offset, p.entryBits);
+    if (got == profile.packed) continue;
+    const std::string id =
+        std::to_string(unsigned{profile.strengths.qosPropagationProfile().qppId()});
+    U64 told = 0;
+    for (const PropagationStrength& s : kPropagationStrengths) {
+      QosPropagProfileMapEntry probe(profile.strengths.qosPropagationProfile());
+      (probe.*s.set)(3);
+      const U64 mask = probe.hwQosPropagProfileMapEntry(a.chip());
+      if (mask == 0) continue;  // not represented on this chip
+      const unsigned shift = static_cast<unsigned>(__builtin_ctzll(mask));
+      told |= mask;
+      const U64 want = (profile.packed & mask) >> shift;
+      const U64 have = (got & mask) >> shift;
+      if (want != have) {
+        out.push_back({{{"profile", id}, {"strength", std::string(s.name)}}, want, have, {}, {}});
+      }
+    }
+    if (((got ^ profile.packed) & ~told) != 0) {
+      out.push_back({{{"profile", id}, {"bits", "outside every strength"}},
+                     profile.packed & ~told,
+                     got & ~told,
+                     {},
+                     {}});
+    }
+  }
+  wordsOutside(out, expected.words, found, read);
+  return out;
+}
+
+// The words of the application with and without DEI: which one a word is, by value.
+WordTable ffcWords(const ComputationArguments& a) {
+  WordTable table;
+  for (bool dei : {false, true}) {
+    const FfcInstructionWords w = ffc(a.chip(), a.number("app"), dei);
+    table.table = w.layoutTable;
+    for (const FfcSelectorWords& s : w.selectors) {
+      for (const FfcSlotWord* slot : {&s.ffc0, &s.ffc1}) {
+        table.meanings.emplace(
+            slot->word, "application " + std::to_string(a.number("app")) + ", packet selector " +
+                            std::to_string(static_cast<unsigned>(s.packetSelectorType)) + ", " +
+                            stringValue(slot->slot) + ", DEI " + (dei ? "encoded" : "not encoded"));
+      }
+    }
+  }
+  table.fields = {"ffcInstruction0", "ffcInstruction1"};
+  return table;
+}
+
+constexpr U64 kFfcApplications[] = {0, 1, 2};
 
 // The computations' registrations. Each is its options, what its JSON holds, and the call of its
 // checked function with the options' values.
@@ -31,7 +187,8 @@ constexpr ComputationOption kFfcOptions[] = {
      .kind = OptionKind::number,
      .noun = "application",
      .largest = 255,
-     .help = "the QoS application: 0, 1 or 2"},
+     .help = "the QoS application: 0, 1 or 2",
+     .choices = kFfcApplications},
     {.name = "dei",
      .kind = OptionKind::flag,
      .fallback = 0,
@@ -66,7 +223,9 @@ constexpr Computation kComputations[] = {
      .json =
          [](const ComputationArguments& a) {
            return toJson(egressRemarking(a.chip(), a.flag("named-fwd-plus1-rewrite")));
-         }},
+         },
+     .writes = &egressRemarkingWrites,
+     .explain = &egressRemarkingExplain},
     {.name = "ffc",
      .summary = "The FFC instruction words of a QoS application: every handled packet selector's "
                 "ffc0 and ffc1 words with their sub-fields, and the shift counts",
@@ -82,7 +241,8 @@ constexpr Computation kComputations[] = {
      .json =
          [](const ComputationArguments& a) {
            return toJson(ffc(a.chip(), a.number("app"), a.flag("dei")));
-         }},
+         },
+     .words = &ffcWords},
     {.name = "propagation",
      .summary = "The propagation profiles' strengths and packed entries and the finished profile "
                 "register",
@@ -97,7 +257,9 @@ constexpr Computation kComputations[] = {
      .json =
          [](const ComputationArguments& a) {
            return toJson(propagation(a.chip(), a.number("variant")));
-         }},
+         },
+     .writes = &propagationWrites,
+     .explain = &propagationExplain},
 };
 
 static_assert(std::ranges::is_sorted(kComputations, {}, &Computation::name),

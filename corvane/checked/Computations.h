@@ -15,10 +15,13 @@
 // in another form (the tool's text tables) calls the typed function with the same arguments.
 
 #include <array>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
@@ -46,6 +49,8 @@ struct ComputationOption {
   std::string_view help{};
   // The value's name in usage lines ("N"); numbers only.
   std::string_view valueName = "N";
+  // Every value a required number can take, for a program of every one; numbers only.
+  std::span<const U64> choices{};
 
   CORVANE_API std::string pythonName() const;
   bool required() const noexcept { return kind == OptionKind::chip || !fallback; }
@@ -80,6 +85,36 @@ class CORVANE_API ComputationArguments {
   std::array<std::optional<U64>, kMaxOptions> values_{};
 };
 
+// One write of a finished result: an instance of a register and its image.
+struct FinishedWrite {
+  std::string_view table;
+  U8 variant = 0;
+  U32 instance = 0;
+  U32 address = 0;
+  U32 aux = 0;
+  U32 block = 0;
+  std::vector<U32> words;
+};
+
+// A difference between a finished image and one found, in the model's terms: what it is about
+// (("fwdLyrQosVarType", "qosVarTypeIpv4Tos"), ... or ("profile", "1"), ("strength", ...)), the
+// value computed and the value found, each with what it means where the model names it.
+struct Discrepancy {
+  std::vector<std::pair<std::string, std::string>> about;
+  U64 expected = 0;
+  U64 found = 0;
+  std::string expectedMeaning;
+  std::string foundMeaning;
+};
+
+// Words a computation gives without a place (the caller chooses the entries): the table and
+// fields they go to, and every word with what it encodes.
+struct WordTable {
+  std::string_view table;
+  std::vector<std::string_view> fields;
+  std::multimap<U32, std::string> meanings;
+};
+
 struct Computation {
   // The tool's command; Python's function is the same with '_' for '-'.
   std::string_view name;
@@ -95,6 +130,14 @@ struct Computation {
   std::span<const ComputationOption> options;
   // Computes the result and returns its JSON; arguments are complete.
   std::string (*json)(const ComputationArguments& arguments);
+  // For `program` and `verify`, where the result has them: its finished writes; the differences
+  // of an image found where one of them goes, in the model's terms (the bits of the image that
+  // no part of the model reads are told as words); its words without a place.
+  std::vector<FinishedWrite> (*writes)(const ComputationArguments& arguments) = nullptr;
+  std::vector<Discrepancy> (*explain)(const ComputationArguments& arguments,
+                                      const FinishedWrite& expected,
+                                      std::span<const U32> found) = nullptr;
+  WordTable (*words)(const ComputationArguments& arguments) = nullptr;
 
   // The JSON text of the result (Results.h's toJson); BadUse when a required option is unset,
   // BadInput when the chip or a value is refused.

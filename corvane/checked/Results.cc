@@ -46,16 +46,26 @@ Json toggleJson(bool state) {
 }  // namespace
 
 const std::array<PropagationStrength, 10> kPropagationStrengths = {{
-    {"phbPropagationStrength", &QosPropagProfileMapEntry::phbPropagationStrength},
-    {"phbCompareStrength", &QosPropagProfileMapEntry::phbCompareStrength},
-    {"dpPropagationStrength", &QosPropagProfileMapEntry::dpPropagationStrength},
-    {"dpCompareStrength", &QosPropagProfileMapEntry::dpCompareStrength},
-    {"rmPropagationStrength", &QosPropagProfileMapEntry::rmPropagationStrength},
-    {"rmCompareStrength", &QosPropagProfileMapEntry::rmCompareStrength},
-    {"ecnPropagationStrength", &QosPropagProfileMapEntry::ecnPropagationStrength},
-    {"ecnCompareStrength", &QosPropagProfileMapEntry::ecnCompareStrength},
-    {"ttlPropagationStrength", &QosPropagProfileMapEntry::ttlPropagationStrength},
-    {"ttlCompareStrength", &QosPropagProfileMapEntry::ttlCompareStrength},
+    {"phbPropagationStrength", &QosPropagProfileMapEntry::phbPropagationStrength,
+     &QosPropagProfileMapEntry::phbPropagationStrengthIs},
+    {"phbCompareStrength", &QosPropagProfileMapEntry::phbCompareStrength,
+     &QosPropagProfileMapEntry::phbCompareStrengthIs},
+    {"dpPropagationStrength", &QosPropagProfileMapEntry::dpPropagationStrength,
+     &QosPropagProfileMapEntry::dpPropagationStrengthIs},
+    {"dpCompareStrength", &QosPropagProfileMapEntry::dpCompareStrength,
+     &QosPropagProfileMapEntry::dpCompareStrengthIs},
+    {"rmPropagationStrength", &QosPropagProfileMapEntry::rmPropagationStrength,
+     &QosPropagProfileMapEntry::rmPropagationStrengthIs},
+    {"rmCompareStrength", &QosPropagProfileMapEntry::rmCompareStrength,
+     &QosPropagProfileMapEntry::rmCompareStrengthIs},
+    {"ecnPropagationStrength", &QosPropagProfileMapEntry::ecnPropagationStrength,
+     &QosPropagProfileMapEntry::ecnPropagationStrengthIs},
+    {"ecnCompareStrength", &QosPropagProfileMapEntry::ecnCompareStrength,
+     &QosPropagProfileMapEntry::ecnCompareStrengthIs},
+    {"ttlPropagationStrength", &QosPropagProfileMapEntry::ttlPropagationStrength,
+     &QosPropagProfileMapEntry::ttlPropagationStrengthIs},
+    {"ttlCompareStrength", &QosPropagProfileMapEntry::ttlCompareStrength,
+     &QosPropagProfileMapEntry::ttlCompareStrengthIs},
 }};
 
 EgressRemarkingProgram egressRemarking(Hardware::ChipType chip, bool namedFwdPlus1Rewrite) {

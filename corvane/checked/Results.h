@@ -47,6 +47,7 @@ CORVANE_API std::string toJson(const PropagationProgram& program);
 struct PropagationStrength {
   std::string_view name;
   U8 (QosPropagProfileMapEntry::*get)() const;
+  void (QosPropagProfileMapEntry::*set)(U8);
 };
 CORVANE_API extern const std::array<PropagationStrength, 10> kPropagationStrengths;
 

@@ -13,6 +13,7 @@
 
 #include "Common.h"
 #include "corvane/checked/Computations.h"
+#include "corvane/checked/Verify.h"
 
 namespace Corvane::Python {
 namespace {
@@ -85,6 +86,51 @@ std::string docstring(const Checked::Computation& c) {
   return text;
 }
 
+// The computations' options as keywords (named_fwd_plus1_rewrite=True, app=[0, 2], variant=1):
+// a flag takes a bool, a number an int or a list of ints.
+Checked::ProgramOptions programOptions(const char* function, const py::kwargs& kwargs) {
+  Checked::ProgramOptions options;
+  for (const auto& [key, value] : kwargs) {
+    const std::string name = py::str(key);
+    const Checked::ComputationOption* option = nullptr;
+    for (const Checked::Computation& c : Checked::computations()) {
+      for (const Checked::ComputationOption& o : c.options) {
+        if (o.kind != Checked::OptionKind::chip && o.pythonName() == name) option = &o;
+      }
+    }
+    if (option == nullptr) {
+      throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
+                           name + "'");
+    }
+    std::vector<U64>& values = options.values[std::string(option->name)];
+    if (option->kind == Checked::OptionKind::flag) {
+      if (boolArgument(value, name)) values.push_back(1);
+    } else if (py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
+      for (const py::handle& item : value) values.push_back(unsignedArgument(item, option->noun));
+    } else {
+      values.push_back(unsignedArgument(value, option->noun));
+    }
+  }
+  return options;
+}
+
+py::object program(const py::handle& chip, const py::kwargs& kwargs) {
+  const Hardware::ChipType c = chipArgument(chip);
+  return fromJson(Checked::programJson(c, Checked::program(c, programOptions("program", kwargs))));
+}
+
+py::object verify(const py::handle& chip, const py::handle& lines, const py::kwargs& kwargs) {
+  const Hardware::ChipType c = chipArgument(chip);
+  if (PyUnicode_Check(lines.ptr()) || PyBytes_Check(lines.ptr()) ||
+      !py::isinstance<py::iterable>(lines)) {
+    throw py::type_error("lines are an iterable of str (a list, or a file opened as text), not " +
+                         typeName(lines));
+  }
+  Checked::Verifier verifier(c, programOptions("verify", kwargs));
+  for (const py::handle& line : lines) verifier.read(textArgument(line, "a line"));
+  return fromJson(Checked::toJson(verifier.finish()));
+}
+
 }  // namespace
 
 void addResults(py::module_& m) {
@@ -102,6 +148,23 @@ void addResults(py::module_& m) {
         doc.c_str());
   }
   m.attr("_computations") = listed;
+
+  m.def("program", &program, py::arg("chip"),
+        "program(chip, **options)\n--\n\n"
+        "The finished writes of every computation for a chip, the object that\n"
+        "`corvane-qos program --json` prints: {chip, toggle, groups: [{computation, arguments,\n"
+        "writes: [{table, variant, instance, address, aux, block, image}], notes}]}.\n"
+        "options are the computations' own (named_fwd_plus1_rewrite=True, variant=1,\n"
+        "app=[0, 2], dei=True); a number may be a list, each value computed; a required one\n"
+        "not given (app) is computed for each of its values.");
+  m.def("verify", &verify, py::arg("chip"), py::arg("lines"),
+        "verify(chip, lines, **options)\n--\n\n"
+        "A write log or register dump checked against the finished writes of every computation:\n"
+        "lines is an iterable of str, one write a line as ADDRESS [AUX BLOCK] WORD... (the last\n"
+        "write to a place wins). The object that `corvane-qos verify --json` prints:\n"
+        "  {chip, toggle, clean, matches, differences, missing, words, notChecked, errors,\n"
+        "   errorsNotKept, notes}, each checked write with its differences in the model's terms.\n"
+        "options as program().");
 }
 
 }  // namespace Corvane::Python
