@@ -14,8 +14,8 @@ also an AttributeError), a bad value a ValueError, a wrong type or a misuse (mis
 arguments, an entity type's value) a TypeError and a write to an attribute that is not settable an
 AttributeError, each with the library's message.
 
-The finished results (egress_remarking, ffc, propagation), diff, whereis and whereis_log are the
-objects that the tool's --json prints for the same command, key for key.
+The finished results (egress_remarking, ffc, propagation), program, verify, diff, whereis and
+whereis_log are the objects that the tool's --json prints for the same command, key for key.
 """
 
 from collections.abc import MutableMapping as _MutableMapping
@@ -23,7 +23,8 @@ from collections.abc import MutableMapping as _MutableMapping
 from ._types import (Address, Chip, Field, LogError, LogWrite, Place, PlaceField, Shape,
                      TableInfo, TypeEntry, UnknownNameError, Whereis, WhereisLog, Words)
 from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egress_remarking,
-                       enumeration, ffc, propagation, tables, types, value, whereis, whereis_log)
+                       enumeration, ffc, program, propagation, tables, types, value, verify,
+                       whereis, whereis_log)
 from ._corvane import *  # noqa: F401,F403  (the enumerations, each an IntEnum)
 
 # An entry is a mutable mapping of field name to int: the extension gives the item access, len,
@@ -35,13 +36,16 @@ del _name
 _MutableMapping.register(Entry)
 
 # The finished results' typed dicts and the argument aliases, for annotations.
-from ._results import (ChipArg, DiffSide, EgressRemarking, EgressRemarkingKey, Ffc,  # noqa: E402
-                       FfcSelector, FfcShiftBits, FfcSlotWord, FieldChange, FieldPlace,
+from ._results import (CheckedWrite, ChipArg, DiffSide, Discrepancy,  # noqa: E402
+                       EgressRemarking, EgressRemarkingKey, Ffc, FfcSelector, FfcShiftBits,
+                       FfcSlotWord, FieldChange, FieldPlace, Program, ProgramGroup, ProgramWrite,
                        Propagation, PropagationProfile, RegisterImage, RegisterInstance,
-                       Selection, ShapeChange, TableDiff, Toggle, Typed)
+                       Selection, ShapeChange, TableDiff, Toggle, Typed, Verification,
+                       VerifyError, WordFound)
 
 __all__ = [
     "Address", "Chip", "Entry", "Field", "Place", "Shape", "TableInfo", "TypeEntry",
     "UnknownNameError", "Value", "call", "chip", "chips", "diff", "egress_remarking",
-    "enumeration", "ffc", "propagation", "tables", "types", "value", "whereis", "whereis_log",
+    "enumeration", "ffc", "program", "propagation", "tables", "types", "value", "verify",
+    "whereis", "whereis_log",
 ]

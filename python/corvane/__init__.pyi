@@ -11,6 +11,9 @@ from ._types import Address as Address, Chip as Chip, Field as Field, LogError a
     TableInfo as TableInfo, TypeEntry as TypeEntry, UnknownNameError as UnknownNameError, \
     Whereis as Whereis, WhereisLog as WhereisLog, Words as Words
 
+from ._results import CheckedWrite as CheckedWrite, Discrepancy as Discrepancy, \
+    Program as Program, ProgramGroup as ProgramGroup, ProgramWrite as ProgramWrite, \
+    Verification as Verification, VerifyError as VerifyError, WordFound as WordFound
 from ._results import ChipArg as ChipArg, DiffSide as DiffSide, \
     EgressRemarking as EgressRemarking, EgressRemarkingKey as EgressRemarkingKey, Ffc as Ffc, \
     FfcSelector as FfcSelector, FfcShiftBits as FfcShiftBits, FfcSlotWord as FfcSlotWord, \
@@ -31,6 +34,11 @@ def enumeration(type: str) -> Type[IntEnum]: ...
 def whereis(address: int, aux: Optional[int] = ..., block: Optional[int] = ...,
             chip: Optional[ChipArg] = ...) -> Whereis: ...
 def whereis_log(lines: Iterable[str], chip: ChipArg) -> WhereisLog: ...
+# options: the computations' own (named_fwd_plus1_rewrite, variant, app, dei); a number may be a
+# list of numbers.
+def program(chip: ChipArg, **options: Union[bool, int, List[int]]) -> Program: ...
+def verify(chip: ChipArg, lines: Iterable[str],
+           **options: Union[bool, int, List[int]]) -> Verification: ...
 # The enumerations of the reflection (corvane.QosVarType, ...), built when the module loads.
 def __getattr__(name: str) -> Type[IntEnum]: ...
 

@@ -93,6 +93,76 @@ class Propagation(TypedDict):
     registers: List[RegisterImage]
 
 
+# program() and verify(): the objects of `corvane-qos program --json` and `verify --json`.
+class ProgramWrite(TypedDict):
+    table: str
+    variant: int
+    instance: int
+    address: str
+    aux: int
+    block: int
+    image: List[str]
+
+class ProgramGroup(TypedDict):
+    computation: Optional[str]
+    arguments: str
+    writes: List[ProgramWrite]
+    notes: List[str]
+
+class Program(TypedDict):
+    chip: str
+    toggle: Toggle
+    groups: List[ProgramGroup]
+
+class Discrepancy(TypedDict):
+    about: Dict[str, str]
+    expected: int
+    found: int
+    expectedMeaning: str
+    foundMeaning: str
+
+class CheckedWrite(TypedDict):
+    computation: str
+    arguments: str
+    table: str
+    variant: int
+    instance: int
+    address: str
+    aux: int
+    block: int
+    line: Optional[int]
+    expected: List[str]
+    found: Optional[List[str]]
+    differences: List[Discrepancy]
+
+class WordFound(TypedDict):
+    computation: str
+    table: str
+    instance: int
+    entry: int
+    field: str
+    word: str
+    line: int
+    meanings: List[str]
+
+class VerifyError(TypedDict):
+    line: int
+    message: str
+
+class Verification(TypedDict):
+    chip: str
+    toggle: Toggle
+    clean: bool
+    matches: List[CheckedWrite]
+    differences: List[CheckedWrite]
+    missing: List[CheckedWrite]
+    words: List[WordFound]
+    notChecked: int
+    errors: List[VerifyError]
+    errorsNotKept: int
+    notes: List[str]
+
+
 class DiffSide(TypedDict):
     chip: str
     variant: int
