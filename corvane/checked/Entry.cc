@@ -15,10 +15,6 @@ namespace {
 
 std::string chipName(Hardware::ChipType chip) { return std::string(Hardware::chipTypeName(chip)); }
 
-std::string plural(U64 count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 // "(0-1)", "(0)": the valid numbers below a count.
 std::string rangeBelow(U64 count) {
   return count == 1 ? "(0)" : "(0-" + std::to_string(count - 1) + ")";

@@ -306,6 +306,10 @@ std::string_view chipSetName(Hardware::ChipType chip) noexcept {
   return Hardware::chipInMask(chip, Hardware::kChipSetAMask) ? "chip set A" : "chip set B";
 }
 
+std::string plural(U64 count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string htmlEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());

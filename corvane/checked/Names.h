@@ -81,6 +81,8 @@ CORVANE_API std::string variantsText(U32 variants);
 CORVANE_API std::string_view chipSet(Hardware::ChipType chip) noexcept;
 CORVANE_API std::string_view chipSetName(Hardware::ChipType chip) noexcept;
 
+// "1 word", "3 words": a count and its noun.
+CORVANE_API std::string plural(U64 count, std::string_view noun);
 // Text made safe inside HTML elements and quoted attributes: & < > " ' as character references.
 CORVANE_API std::string htmlEscaped(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "corvane/hardware/TableCatalogue.h"
 
+#include <algorithm>
+
 namespace Hardware {
 
 std::string_view valueTypeName(detail::ValueType type) noexcept { return detail::typeText(type); }
@@ -56,6 +58,19 @@ detail::PlaceRefusal TableEntry::refusedPlace(U32 chipType, U32 variant, U64 ide
   const detail::Layout* l = detail::findLayout(*table, chipType, variant);
   if (l == nullptr) return {.entry = true, .arrayIndex = true, .identifier = true};
   return detail::refusedPlace(*table, *l, tableEntry, arrayIndex, identifier);
+}
+
+std::size_t TableEntry::entryAddresses(U32 chipType, U32 variant, U16 arrayIndex,
+                                       std::span<const U64> entries,
+                                       std::span<U32> out) const noexcept {
+  const detail::Layout* l = detail::findLayout(*table, chipType, variant);
+  if (l == nullptr) return 0;
+  const std::size_t n = std::min(entries.size(), out.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (detail::entryRefused(*table, *l, entries[i])) return i;
+    out[i] = detail::entryAddress(*table, *l, static_cast<U32>(entries[i]), arrayIndex);
+  }
+  return n;
 }
 
 std::span<const U32> TableEntry::allFieldsMask(U32 chipType, U32 variant) const noexcept {

@@ -75,6 +75,12 @@ struct CORVANE_API TableEntry {
   // The bits that some field of the layout covers, shape().width words; empty where the class
   // lacks the chip or variant.
   std::span<const U32> allFieldsMask(U32 chipType, U32 variant) const noexcept;
+  // The S-channel addresses of entries of one array element, by the address operation's own
+  // formula, for an array element already checked: out[i] for entries[i] (out as long as
+  // entries). Returns how many were placed: all of them, or the index of the first entry that
+  // the operation refuses (out is written up to it).
+  std::size_t entryAddresses(U32 chipType, U32 variant, U16 arrayIndex,
+                             std::span<const U64> entries, std::span<U32> out) const noexcept;
 };
 
 // Every class, in byte-wise order of the names.

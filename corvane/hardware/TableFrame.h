@@ -390,10 +390,14 @@ struct PlaceRefusal {
   bool identifier = false;
   constexpr bool any() const noexcept { return entry || arrayIndex || identifier; }
 };
+// A table takes the entries below its count; a register only entry 0.
+constexpr bool entryRefused(const Table& t, const Layout& l, U64 tableEntry) noexcept {
+  return t.isTable ? tableEntry >= l.entries : tableEntry != 0;
+}
 constexpr PlaceRefusal refusedPlace(const Table& t, const Layout& l, U64 tableEntry, U64 arrayIndex,
                                     U64 identifier) noexcept {
   return {
-      .entry = t.isTable ? tableEntry >= l.entries : tableEntry != 0,
+      .entry = entryRefused(t, l, tableEntry),
       .arrayIndex = arrayIndex > 0xffffu || arrayIndex >= l.arrayElements,
       .identifier = identifier > 0xffffu || !acceptsIdentifier(t, l, static_cast<U32>(identifier))};
 }

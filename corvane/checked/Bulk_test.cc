@@ -1,0 +1,135 @@
+// Bulk images and addresses: for every table on chips of both sets, packing columns gives the
+// images an Entry gives row by row, unpacking gives the columns back, and the addresses are the
+// Entry's; every refusal comes before anything is written.
+
+#include "corvane/checked/Bulk.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "corvane/checked/Errors.h"
+#include "corvane/checked/Table.h"
+
+namespace Corvane::Checked {
+namespace {
+
+// The fields a bulk call takes: those of at most 64 bits.
+std::vector<Field> narrowFields(const Entry& e) {
+  std::vector<Field> fields;
+  for (const Field& f : e.fields()) {
+    if (f.width <= 64) fields.push_back(f);
+  }
+  return fields;
+}
+
+U64 widest(const Field& f) { return f.width == 64 ? ~U64{0} : (U64{1} << f.width) - 1; }
+
+TEST(Bulk, PackAndUnpackAgreeWithTheEntryOnEveryTable) {
+  std::mt19937_64 random(7);
+  for (Hardware::ChipType chip : {Hardware::BCM88690_B0, Hardware::BCM88870_A0}) {
+    for (const Table& t : tables()) {
+      if (t.variants(chip) == 0) continue;
+      SCOPED_TRACE(std::string(t.name()) + " on " + std::to_string(chip));
+      const Entry layout(t.name(), chip);
+      const std::vector<Field> fields = narrowFields(layout);
+      constexpr std::size_t n = 5;
+      std::vector<std::vector<U64>> values(fields.size(), std::vector<U64>(n));
+      std::vector<Column> columns;
+      for (std::size_t k = 0; k < fields.size(); ++k) {
+        for (std::size_t i = 0; i < n; ++i) {
+          // Row 0 all ones, the others random within the field.
+          values[k][i] = i == 0 ? widest(fields[k]) : random() & widest(fields[k]);
+        }
+        columns.push_back({fields[k], values[k]});
+      }
+      const std::size_t width = layout.shape().width;
+      std::vector<U32> words(n * width, 0xdeadbeef);
+      pack(layout, columns, words);
+      for (std::size_t i = 0; i < n; ++i) {
+        Entry row = layout;
+        for (std::size_t k = 0; k < fields.size(); ++k)
+          row.set(fields[k], fieldValue(values[k][i]));
+        EXPECT_EQ(std::vector<U32>(words.begin() + i * width, words.begin() + (i + 1) * width),
+                  row.words())
+            << "row " << i;
+      }
+      // Unpacked, each column is what the Entry reads from the same image.
+      std::vector<std::vector<U64>> back(fields.size(), std::vector<U64>(n));
+      std::vector<ColumnOut> out;
+      for (std::size_t k = 0; k < fields.size(); ++k) out.push_back({fields[k], back[k]});
+      unpack(layout, words, out);
+      for (std::size_t i = 0; i < n; ++i) {
+        Entry row = layout;
+        row.setWords(std::span<const U32>(words).subspan(i * width, width));
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+          EXPECT_EQ(fieldValue(back[k][i]), row.get(fields[k]))
+              << fields[k].info.name << " row " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(Bulk, RefusalsWriteNothing) {
+  const Entry layout("EgressEditingTable", Hardware::BCM88690_B0);
+  const Field f = layout.field("remarkProfile");
+  const std::vector<U64> fine = {1, 2, 3};
+  const std::vector<U64> tooWide = {1, widest(f) + 1, 3};
+  const std::vector<U64> shorter = {1, 2};
+  std::vector<U32> words(3 * layout.shape().width, 0x5a5a5a5a);
+  const std::vector<U32> before = words;
+  const auto refused = [&](std::vector<Column> columns, std::span<U32> out, const char* text) {
+    try {
+      pack(layout, columns, out);
+      ADD_FAILURE() << "accepted, expected: " << text;
+    } catch (const BadInput& e) {
+      EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(words, before);
+  };
+  refused({{f, fine}, {f, tooWide}}, words, "row 1: value 0x");
+  refused({{f, fine}, {f, shorter}}, words,
+          "column remarkProfile has 2 values where the first has 3");
+  refused({{f, fine}}, std::span<U32>(words).first(words.size() - 1), "are not 3 images of");
+
+  std::vector<U32> addresses(2);
+  EXPECT_THROW(Checked::addresses(layout, 0, 0, std::vector<U64>{0}, addresses), BadInput);
+  try {
+    Checked::addresses(layout, 0, 0, std::vector<U64>{0, layout.shape().entries}, addresses);
+    ADD_FAILURE() << "an entry past the table accepted";
+  } catch (const BadInput& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("row 1: ", 0), 0u) << e.what();
+  }
+  EXPECT_THROW(Checked::addresses(layout, layout.shape().instanceCount, 0, std::vector<U64>{0, 1},
+                                  addresses),
+               BadInput);
+}
+
+TEST(Bulk, AddressesAreTheEntrysOwn) {
+  for (const char* name : {"EgressEditingTable", "VttPropagProfileMapping"}) {
+    const Entry layout(name, Hardware::BCM88870_A0);
+    const Shape& s = layout.shape();
+    // A register has only entry 0.
+    std::vector<U64> entries = {0};
+    if (layout.table().isTable()) {
+      for (U64 e = 1; e < s.entries; e += s.entries / 7 + 1) entries.push_back(e);
+      entries.push_back(s.entries - 1);
+    }
+    for (U64 instance = 0; instance < s.instanceCount; ++instance) {
+      std::vector<U32> address(entries.size());
+      const EntryAddresses shared =
+          Checked::addresses(layout, instance, s.arrayElements - 1, entries, address);
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Address a = layout.address(layout.place(instance, entries[i], s.arrayElements - 1));
+        EXPECT_EQ(address[i], a.address);
+        EXPECT_EQ(shared.aux, a.aux);
+        EXPECT_EQ(shared.block, a.block);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Corvane::Checked
