@@ -2,8 +2,9 @@
 
 // Whole tables at once: the images of many entries packed from columns of field values into one
 // contiguous buffer of words, a buffer unpacked into columns, and the S-channel addresses of many
-// entries of an instance. Each call checks everything first and writes nothing when it refuses;
-// none allocates per entry.
+// entries of an instance. None allocates per entry, and none leaves a result half made: a
+// refusal of the sizes or names comes before anything is written, and pack clears its words when
+// it finds a value too wide.
 //
 //   const Checked::Entry layout("EgressEditingTable", Hardware::BCM88690_B0);
 //   std::vector<U64> profiles(n), types(n);                         // one value per entry
@@ -38,7 +39,8 @@ struct ColumnOut {
 // The images of n entries (n the length of every column) into `words` (n * width words), entry
 // i at words [i * width, (i + 1) * width); bits of no column are 0. Where fields share bits, a
 // later column wins. BadInput: columns of different lengths, `words` of another size, a field
-// wider than 64 bits, a value wider than its field (naming the field and the first such row).
+// wider than 64 bits (nothing written); a value wider than its field, naming the field and the
+// first such row (the words are left all zero).
 CORVANE_API void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> words);
 
 // Every column's value of every entry of `words` (a whole number of images, each column as long

@@ -72,7 +72,7 @@ TEST(Bulk, PackAndUnpackAgreeWithTheEntryOnEveryTable) {
   }
 }
 
-TEST(Bulk, RefusalsWriteNothing) {
+TEST(Bulk, RefusalsLeaveNoImageHalfMade) {
   const Entry layout("EgressEditingTable", Hardware::BCM88690_B0);
   const Field f = layout.field("remarkProfile");
   const std::vector<U64> fine = {1, 2, 3};
@@ -80,19 +80,22 @@ TEST(Bulk, RefusalsWriteNothing) {
   const std::vector<U64> shorter = {1, 2};
   std::vector<U32> words(3 * layout.shape().width, 0x5a5a5a5a);
   const std::vector<U32> before = words;
-  const auto refused = [&](std::vector<Column> columns, std::span<U32> out, const char* text) {
+  // A refusal of the sizes leaves the words as they were; one of a value, all zero.
+  const auto refused = [&](std::vector<Column> columns, std::span<U32> out, const char* text,
+                           const std::vector<U32>& after) {
     try {
       pack(layout, columns, out);
       ADD_FAILURE() << "accepted, expected: " << text;
     } catch (const BadInput& e) {
       EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
     }
-    EXPECT_EQ(words, before);
+    EXPECT_EQ(words, after);
   };
-  refused({{f, fine}, {f, tooWide}}, words, "row 1: value 0x");
   refused({{f, fine}, {f, shorter}}, words,
-          "column remarkProfile has 2 values where the first has 3");
-  refused({{f, fine}}, std::span<U32>(words).first(words.size() - 1), "are not 3 images of");
+          "column remarkProfile has 2 values where the first has 3", before);
+  refused({{f, fine}}, std::span<U32>(words).first(words.size() - 1), "are not 3 images of",
+          before);
+  refused({{f, fine}, {f, tooWide}}, words, "row 1: value 0x", std::vector<U32>(words.size(), 0));
 
   std::vector<U32> addresses(2);
   EXPECT_THROW(Checked::addresses(layout, 0, 0, std::vector<U64>{0}, addresses), BadInput);
