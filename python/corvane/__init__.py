@@ -26,6 +26,7 @@ from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egres
                        enumeration, ffc, program, propagation, tables, types, value, verify,
                        whereis, whereis_log)
 from ._corvane import *  # noqa: F401,F403  (the enumerations, each an IntEnum)
+from ._bulk import addresses, pack, unpack
 
 # An entry is a mutable mapping of field name to int: the extension gives the item access, len,
 # iter and in; the mapping's other methods are the standard ones over them. Fields cannot be
@@ -45,7 +46,7 @@ from ._results import (CheckedWrite, ChipArg, DiffSide, Discrepancy,  # noqa: E4
 
 __all__ = [
     "Address", "Chip", "Entry", "Field", "Place", "Shape", "TableInfo", "TypeEntry",
-    "UnknownNameError", "Value", "call", "chip", "chips", "diff", "egress_remarking",
-    "enumeration", "ffc", "program", "propagation", "tables", "types", "value", "verify",
-    "whereis", "whereis_log",
+    "UnknownNameError", "Value", "addresses", "call", "chip", "chips", "diff", "egress_remarking",
+    "enumeration", "ffc", "pack", "program", "propagation", "tables", "types", "unpack", "value",
+    "verify", "whereis", "whereis_log",
 ]

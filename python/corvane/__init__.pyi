@@ -2,7 +2,7 @@
 # mypy's stubtest (the python.stubtest test).
 from enum import IntEnum
 from typing import (Any, ClassVar, Dict, ItemsView, Iterable, Iterator, KeysView, List, Optional,
-                    Type, TypedDict, TypeVar, Union, ValuesView, overload)
+                    Tuple, Type, TypedDict, TypeVar, Union, ValuesView, overload)
 
 _T = TypeVar("_T")
 
@@ -36,6 +36,11 @@ def whereis(address: int, aux: Optional[int] = ..., block: Optional[int] = ...,
 def whereis_log(lines: Iterable[str], chip: ChipArg) -> WhereisLog: ...
 # options: the computations' own (named_fwd_plus1_rewrite, variant, app, dei); a number may be a
 # list of numbers.
+# Whole tables as NumPy arrays (numpy.ndarray; NumPy is imported on the first call).
+def pack(table: str, chip: ChipArg, variant: int = ..., **columns: Any) -> Any: ...
+def unpack(table: str, chip: ChipArg, words: Any, variant: int = ...) -> Dict[str, Any]: ...
+def addresses(table: str, chip: ChipArg, entries: Any, instance: int = ..., variant: int = ...,
+              array_index: int = ...) -> Tuple[Any, Optional[Any], Optional[Any]]: ...
 def program(chip: ChipArg, **options: Union[bool, int, List[int]]) -> Program: ...
 def verify(chip: ChipArg, lines: Iterable[str],
            **options: Union[bool, int, List[int]]) -> Verification: ...

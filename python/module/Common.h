@@ -49,6 +49,11 @@ Hardware::ChipType chipArgument(const py::handle& chip);
 // A str argument; TypeError naming `what` for any other object.
 std::string textArgument(const py::handle& text, std::string_view what);
 
+// The entry of a table on a chip in a variant: the table's name is checked first, then the chip,
+// then the variant.
+Checked::Entry entryArgument(const py::handle& table, const py::handle& chip,
+                             const py::handle& variant);
+
 // A bool argument: True or False only; TypeError naming `what` for any other object.
 bool boolArgument(const py::handle& flag, std::string_view what);
 
@@ -97,5 +102,6 @@ void addTables(py::module_& m);
 void addValues(py::module_& m);
 void addPlaces(py::module_& m);
 void addResults(py::module_& m);
+void addBulk(py::module_& m);
 
 }  // namespace Corvane::Python

@@ -83,6 +83,14 @@ std::string textArgument(const py::handle& text, std::string_view what) {
   return text.cast<std::string>();
 }
 
+Checked::Entry entryArgument(const py::handle& table, const py::handle& chip,
+                             const py::handle& variant) {
+  const std::string name = textArgument(table, "a table");
+  Checked::table(name);
+  const Hardware::ChipType c = chipArgument(chip);
+  return Checked::Entry(name, c, unsignedArgument(variant, "variant"));
+}
+
 bool boolArgument(const py::handle& flag, std::string_view what) {
   if (!PyBool_Check(flag.ptr())) {
     throw py::type_error(std::string(what) + " is a bool (True or False), not " + typeName(flag));
@@ -205,6 +213,7 @@ PYBIND11_MODULE(_corvane, m) {
   addValues(m);
   addPlaces(m);
   addResults(m);
+  addBulk(m);
 }
 
 }  // namespace Corvane::Python

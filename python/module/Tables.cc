@@ -258,13 +258,8 @@ std::string html(const E& e) {
   return out + "</table></div>";
 }
 
-// The entry of a table on a chip in a variant: the table's name is checked first, then the chip,
-// then the variant.
 E open(const py::handle& table, const py::handle& chip, const py::handle& variant) {
-  const std::string name = textArgument(table, "a table");
-  Checked::table(name);
-  const Hardware::ChipType c = chipArgument(chip);
-  return E(name, c, unsignedArgument(variant, "variant"));
+  return entryArgument(table, chip, variant);
 }
 
 // Writing a field as an attribute (e.remarkProfile = 21) is the commonest write of a script, so
