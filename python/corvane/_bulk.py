@@ -63,11 +63,13 @@ def unpack(table: str, chip: Any, words: Any, variant: int = 0) -> Dict[str, Any
     wider than 64 bits are left out (read them through Entry). ValueError for a number of words
     that is not a whole number of images, or a word wider than 32 bits."""
     numpy = _numpy()
-    array = _integers(numpy, "words", words)
-    if array.size and int(array.max()) > 0xFFFFFFFF:
-        flat = array.reshape(-1)
-        row = int(numpy.argmax(flat > 0xFFFFFFFF))
-        raise ValueError(f"words, word {row}: {int(flat[row]):#x} is wider than 32 bits")
+    array = numpy.asarray(words)
+    if array.dtype != numpy.uint32:
+        array = _integers(numpy, "words", array)
+        if array.size and int(array.max()) > 0xFFFFFFFF:
+            flat = array.reshape(-1)
+            row = int(numpy.argmax(flat > 0xFFFFFFFF))
+            raise ValueError(f"words, word {row}: {int(flat[row]):#x} is wider than 32 bits")
     return _corvane._unpack(table, chip, variant,
                             numpy.ascontiguousarray(array.reshape(-1), dtype=numpy.uint32))
 
