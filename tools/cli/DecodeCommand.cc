@@ -9,7 +9,9 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
+#include "InputFile.h"
 #include "TableOptions.h"
+#include "corvane/checked/Csv.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -17,10 +19,27 @@ namespace {
 struct DecodeOptions {
   TableOptions table;
   std::vector<std::string> image;
+  std::optional<std::string> from;
   bool json = false;
 };
 
+// A write log of the table's entries as CSV, written only when every line is good.
+void runDecodeFrom(const DecodeOptions& options) {
+  if (!options.image.empty() || options.json) {
+    throw UsageError("--from takes no HEX words or --json: the log gives them");
+  }
+  Checked::LogTable log(options.table.open());
+  InputFile input(*options.from);
+  if (!readLines(input, log)) throw ExitStatus(2);
+  std::cout << log.csv();
+}
+
 void runDecode(const DecodeOptions& options) {
+  if (options.from) {
+    runDecodeFrom(options);
+    return;
+  }
+  if (options.image.empty()) throw UsageError("give the entry's HEX words, or --from LOG");
   Checked::Entry entry = options.table.open();
   const std::vector<U32> words = Checked::parseImage(entry, options.image);
   entry.setWords(words);
@@ -66,8 +85,11 @@ void addDecodeCommand(CLI::App& app) {
       "decode", "Show the field values of an entry image given as hex words, word 0 first");
   addTableOptions(*sub, options->table);
   sub->add_option("HEX", options->image,
-                  "the entry's 32-bit words, word 0 first (as 'encode' prints them)")
-      ->required();
+                  "the entry's 32-bit words, word 0 first (as 'encode' prints them)");
+  sub->add_option("--from", options->from,
+                  "a write log of the table's entries (ADDRESS [AUX BLOCK] WORD... a line), "
+                  "written as CSV: entry and every field of at most 64 bits")
+      ->type_name("FILE");
   addJsonFlag(*sub, options->json);
   sub->callback([options] { runDecode(*options); });
 }

@@ -8,7 +8,9 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
+#include "InputFile.h"
 #include "TableOptions.h"
+#include "corvane/checked/Csv.h"
 
 namespace Corvane::Cli {
 namespace {
@@ -19,10 +21,28 @@ struct EncodeOptions {
   std::optional<std::string> instance;
   std::optional<std::string> entry;
   std::optional<std::string> arrayIndex;
+  std::optional<std::string> from;
   bool json = false;
 };
 
+// A whole table from a CSV: the write log of its rows to one instance, written only when every
+// row is good.
+void runEncodeFrom(const EncodeOptions& options) {
+  if (!options.assignments.empty() || options.entry || options.json) {
+    throw UsageError("--from takes no FIELD=VALUE, --entry or --json: the CSV gives them");
+  }
+  Checked::CsvTable csv(options.table.open());
+  InputFile input(*options.from);
+  if (!readLines(input, csv)) throw ExitStatus(2);
+  std::cout << csv.writeLog(optionNumber(options.instance, "instance", 0xffff),
+                            optionNumber(options.arrayIndex, "array index", 0xffff));
+}
+
 void runEncode(const EncodeOptions& options) {
+  if (options.from) {
+    runEncodeFrom(options);
+    return;
+  }
   Checked::Entry entry = options.table.open();
   const std::vector<Checked::FieldAssignment> assignments =
       Checked::parseAssignments(entry, options.assignments);
@@ -72,6 +92,10 @@ void addEncodeCommand(CLI::App& app) {
   sub->add_option("--array-index", options->arrayIndex,
                   "array element of an arrayed register (default 0)")
       ->type_name("A");
+  sub->add_option("--from", options->from,
+                  "a CSV of the whole table (header: entry and field names; a row an entry), "
+                  "written as the log of its writes to --instance: ADDRESS AUX BLOCK WORD...")
+      ->type_name("FILE");
   addJsonFlag(*sub, options->json);
   sub->callback([options] { runEncode(*options); });
 }

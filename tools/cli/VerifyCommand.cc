@@ -3,7 +3,6 @@
 // difference told in the model's terms (corvane/checked/Verify.h). Both take the options of the
 // computations (--variant, --app, --named-fwd-plus1-rewrite, --dei), made from the list.
 
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "InputFile.h"
 #include "corvane/checked/Results.h"
 #include "corvane/checked/Verify.h"
 
@@ -125,22 +125,8 @@ void printVerification(const Checked::Verification& v) {
 
 void runVerify(const ProgramCommandOptions& options) {
   Checked::Verifier verifier(*options.chip, programOptions(options));
-  const std::string& path = *options.from;
-  std::ifstream file;
-  if (path != "-") {
-    file.open(path);
-    if (!file) throw UsageError("cannot read '" + Checked::echoText(path) + "'");
-  }
-  std::istream& in = path == "-" ? std::cin : file;
-  const std::string name = path == "-" ? "standard input" : Checked::echoText(path);
-  bool bad = false;
-  for (std::string line; std::getline(in, line);) {
-    if (const std::optional<Checked::LogError> error = verifier.read(line)) {
-      // Reported at once; the rest of the log goes on.
-      std::cerr << "corvane-qos: " << name << ':' << error->line << ": " << error->message << '\n';
-      bad = true;
-    }
-  }
+  InputFile input(*options.from);
+  const bool bad = !readLines(input, verifier);
   const Checked::Verification v = verifier.finish();
   if (options.json) {
     std::cout << Checked::toJson(v) << '\n';
