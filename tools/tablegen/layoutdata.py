@@ -35,7 +35,9 @@ import members
 
 VALUE_TYPES = {"U8": 8, "U16": 16, "U32": 32, "U64": 64, "Raw128": 128, "Raw256": 256}
 KINDS = ("table", "register")
-MAX_CHIP = 28
+# Chip masks are 32 bits wide; which chips exist is the shared file's [chips] (checked against
+# the library's chip list by chiplist.py).
+MAX_CHIP = 31
 MAX_VARIANTS = 32
 MAX_WIDTH_WORDS = 8
 
