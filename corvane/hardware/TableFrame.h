@@ -291,12 +291,13 @@ inline void setField(AsicUtils::AsicBase& obj, const Table& t, const Field& fiel
   const Placement& p = checkedPlacement(obj, t, field, Op::Set, traced);
   if constexpr (std::is_integral_v<T>) {
     // Step 5: the bound follows the width on the object's chip; exact byte widths take any value.
-    if (!isExactWidth(p.width) && static_cast<U64>(value) > Detail::lowMask(p.width)) [[unlikely]] {
-      valueTooLarge(t, field, Detail::lowMask(p.width));
+    if (!isExactWidth(p.width) && static_cast<U64>(value) > Hardware::detail::lowMask(p.width))
+        [[unlikely]] {
+      valueTooLarge(t, field, Hardware::detail::lowMask(p.width));
     }
-    Detail::insertBits(obj.buf(), p.offset, p.width, static_cast<U64>(value));
+    Hardware::detail::insertBits(obj.buf(), p.offset, p.width, static_cast<U64>(value));
   } else {
-    Detail::insertWords(obj.buf(), p.offset, p.width, value.words.data());
+    Hardware::detail::insertWords(obj.buf(), p.offset, p.width, value.words.data());
   }
 }
 
@@ -304,10 +305,10 @@ template <class T>
 inline T getField(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
   const Placement& p = checkedPlacement(obj, t, field, Op::Get);
   if constexpr (std::is_integral_v<T>) {
-    return static_cast<T>(Detail::extractBits(obj.buf(), p.offset, p.width));
+    return static_cast<T>(Hardware::detail::extractBits(obj.buf(), p.offset, p.width));
   } else {
     T result{};
-    Detail::extractWords(obj.buf(), p.offset, p.width, result.words.data());
+    Hardware::detail::extractWords(obj.buf(), p.offset, p.width, result.words.data());
     return result;
   }
 }
@@ -316,9 +317,9 @@ inline T getField(const AsicUtils::AsicBase& obj, const Table& t, const Field& f
 inline void maskField(AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
   const Placement& p = checkedPlacement(obj, t, field, Op::Mask);
   if (p.width <= 64) {
-    Detail::insertBits(obj.buf(), p.offset, p.width, ~U64{0});
+    Hardware::detail::insertBits(obj.buf(), p.offset, p.width, ~U64{0});
   } else {
-    Detail::setOnes(obj.buf(), p.offset, p.width);
+    Hardware::detail::setOnes(obj.buf(), p.offset, p.width);
   }
 }
 
@@ -488,7 +489,7 @@ inline R getAllFields(const AsicUtils::AsicBase& obj, const Table& t) {
   unsigned entry[8] = {};
   unsigned kept[8] = {};
   for (unsigned w = 0; w < l->width; ++w) {
-    entry[w] = static_cast<unsigned>(Detail::extractBits(obj.buf(), 32 * w, 32));
+    entry[w] = static_cast<unsigned>(Hardware::detail::extractBits(obj.buf(), 32 * w, 32));
   }
   static_assert(std::is_same_v<U32, unsigned>);
   Detail::maskBuf(entry, l->width, kept, l->width, l->allFieldsMask, l->width);

@@ -444,11 +444,11 @@ def catalogue(data: LayoutData) -> str:
     out = [banner(", ".join(data.files())).rstrip("\n"), '#include "corvane/hardware/TableCatalogue.h"']
     out += [f'#include "{OUT_DIR}/{c.name}.h"' for c in data.classes]
     out += ["", "namespace Hardware {", "namespace {", "",
-            "constexpr TableEntry kEntries[] = {"]
+            "constexpr TableRecord kRecords[] = {"]
     for c in data.classes:
         out.append(f"    {{&{c.name}::kTable, &detail::makeWithStorage<{c.name}>}},")
     out += ["};", "", "}  // namespace", "",
-            "std::span<const TableEntry> tableCatalogue() noexcept { return kEntries; }", ""]
+            "std::span<const TableRecord> tableCatalogue() noexcept { return kRecords; }", ""]
     out += name_lookup([c.name for c in data.classes])
     out += ["", "}  // namespace Hardware"]
     return "\n".join(out) + "\n"
@@ -471,7 +471,7 @@ def name_lookup(names: list) -> list:
         by_length.setdefault(len(n), []).append(n)
     out = ["// Generated from the class names: the length, then a character that tells the names of that",
            "// length apart, then one comparison.",
-           "const TableEntry* findTable(std::string_view name) noexcept {",
+           "const TableRecord* findTable(std::string_view name) noexcept {",
            "  switch (name.size()) {"]
     for length in sorted(by_length):
         group = by_length[length]
@@ -479,13 +479,13 @@ def name_lookup(names: list) -> list:
         at = distinguishing_index(group) if len(group) > 1 else None
         if at is None:
             for n in group:
-                out.append(f'      if (name == "{n}") return &kEntries[{index[n]}];')
+                out.append(f'      if (name == "{n}") return &kRecords[{index[n]}];')
             out.append("      return nullptr;")
             continue
         out.append(f"      switch (name[{at}]) {{")
         for n in group:
             out.append(f"        case '{n[at]}':")
-            out.append(f'          return name == "{n}" ? &kEntries[{index[n]}] : nullptr;')
+            out.append(f'          return name == "{n}" ? &kRecords[{index[n]}] : nullptr;')
         out += ["        default:", "          return nullptr;", "      }"]
     out += ["    default:", "      return nullptr;", "  }", "}"]
     return out

@@ -51,11 +51,11 @@ void forEachChipAndVariant(const ClassRows& rows, F&& f) {
   }
 }
 
-const Hardware::TableEntry& entryOf(const ClassRows& rows) {
-  const Hardware::TableEntry* entry = Hardware::findTable(rows.name);
+const Hardware::TableRecord& entryOf(const ClassRows& rows) {
+  const Hardware::TableRecord* entry = Hardware::findTable(rows.name);
   if (entry == nullptr) {
     ADD_FAILURE() << rows.name << " is not in the catalogue";
-    static const Hardware::TableEntry none{};
+    static const Hardware::TableRecord none{};
     return none;
   }
   return *entry;
@@ -111,7 +111,7 @@ TEST_P(TableRowsTest, Metadata) {
 
 TEST_P(TableRowsTest, Fields) {
   const ClassRows& rows = *GetParam();
-  const Hardware::TableEntry& entry = entryOf(rows);
+  const Hardware::TableRecord& entry = entryOf(rows);
   ASSERT_NE(entry.table, nullptr);
   // The rows name every field of the class, with its number, hardware name and value type.
   EXPECT_EQ(entry.fieldCount(), rows.fields.size());
