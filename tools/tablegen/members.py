@@ -2,7 +2,7 @@
 accessors of each field.
 
 Three readers share it:
-  - the validator (layoutdata.check_names): a field accessor may not clash with a member or hide
+  - the validator (checks.check_names): a field accessor may not clash with a member or hide
     a base-class member;
   - the C++ emitter: the declarations of the class;
   - the frame (through the generated GenericOps.h): the enumeration of the traced and asserting

@@ -63,7 +63,7 @@ class GenerateTest(unittest.TestCase):
         bad.write_text('[Bad]\nkind = "table"\n')
         status, out, err = run("--check", "--root", str(self.out), str(FIXTURE / "shared.toml"), str(bad))
         self.assertEqual(status, 1)
-        self.assertEqual(err, "tablegen: error: bad.toml: Bad: chips: missing\n")
+        self.assertEqual(err, "tablegen: error: bad.toml:1: Bad: chips: missing\n")
 
     def test_shared_file_among_the_blocks_is_read_once(self):
         # As a glob of the data folder passes it: shared.toml, then every *.toml again.
