@@ -255,73 +255,19 @@ class ClassEmitter:
         out.append(f"    : detail::Storage<{cls.storage}>(), {n}(chipType, storageBytes_, {cls.storage}, false, variant) {{}}")
         out.append("")
 
-        # Member forms call the frame with the object's chip and variant directly (the same checks
-        # and traces as the static form, without a call through the interposable static).
-        def layout(op, traced=False, member=False):
-            fn = "tracedLayoutOf" if traced else "layoutOf"
-            args = "chipType_, variant_" if member else "chipType, variant"
-            return f"detail::{fn}(kTable, detail::Op::{op}, {args})"
-
-        def meta(ret, name, op, expr, traced=False, member=True):
-            out.append(f"{ret} {n}::{name}(U32 chipType, U8 variant) {{ return {layout(op, traced)}.{expr}; }}")
-            if member:
-                out.append(f"{ret} {n}::{name}() const {{ return {layout(op, traced, True)}.{expr}; }}")
-
-        if cls.is_table:
-            meta("U32", "entries", "Entries", "entries")
-        meta("U16", "width", "Width", "width")
-        if cls.is_table:
-            meta("U16", "tableWidth", "TableWidth", "width", member=False)
-            out.append(f"U32 {n}::index_min(U32 chipType, U8 variant) {{")
-            out.append(f"  {layout('IndexMin')};")
-            out.append("  return 0;")
-            out.append("}")
-            out.append(f"U32 {n}::index_min() const {{ return index_min(chipType_, variant_); }}")
-        else:
-            meta("U16", "regWidth", "RegWidth", "width", member=False)
-        meta("U32", "arrayElements", "ArrayElements", "arrayElements")
-        if cls.is_table:
-            out.append(f"U32 {n}::arrayIndex_min(U32 chipType, U8 variant) {{")
-            out.append(f"  {layout('ArrayIndexMin')};")
-            out.append("  return 0;")
-            out.append("}")
-            out.append(f"U32 {n}::arrayIndex_min() const {{ return arrayIndex_min(chipType_, variant_); }}")
-        else:
-            meta("U32", "addrStride", "AddrStride", "addrStride")
-            meta("U32", "maxIdentifier", "MaxIdentifier", "maxIdentifier")
-        meta("U16", "fieldCount", "FieldCount", "fieldCount", traced=True)
-        meta("U16", "instanceCount", "InstanceCount", "instanceCount", traced=True)
-        if cls.is_table:
-            out.append(f"AsicUtils::EntrySpans {n}::entrySpans(U32 chipType, U8 variant) {{ return detail::entrySpans(kTable, chipType, variant); }}")
-            out.append(f"AsicUtils::EntrySpans {n}::entrySpans() const {{ return detail::entrySpans(kTable, chipType_, variant_); }}")
-        out.append(f"bool {n}::hasIdentifier(U32 chipType, U8 variant, U32 identifier) {{ return detail::hasIdentifier(kTable, chipType, variant, identifier); }}")
-        out.append(f"bool {n}::hasIdentifier(U32 identifier) const {{ return detail::hasIdentifier(kTable, chipType_, variant_, identifier); }}")
-        out.append(f"Raw8192 {n}::allFieldsMask(U32 chipType, U8 variant) {{ return detail::allFieldsMask(kTable, chipType, variant); }}")
-        out.append(f"Raw8192 {n}::allFieldsMask() const {{ return allFieldsMask(chipType_, variant_); }}")
-        if cls.is_table:
-            out.append(f"U32 {n}::tableVariantCount(U32 chipType) {{ return detail::variantCount(kTable, chipType); }}")
-            out.append(f"U32 {n}::tableVariantCount() const {{ return tableVariantCount(chipType_); }}")
-        out.append(f"bool {n}::chipTypeVariantValid(ChipType chipType, U8 variant) {{ return detail::findLayout(kTable, chipType, variant) != nullptr; }}")
-        out.append(f"bool {n}::isTable() const {{ return {'true' if cls.is_table else 'false'}; }}")
-        out.append("")
-        out.append(f"bool {n}::getSchanAddress(U32 chipType, U8 variant, U32& address, U32& aux, U32& block, "
-                   "U16 identifier, U32 tableEntry, U16 arrayIndex) { return detail::getSchanAddress(kTable, "
-                   "chipType, variant, address, aux, block, identifier, tableEntry, arrayIndex); }")
-        out.append(f"bool {n}::getSchanAddress(U32& address, U32& aux, U32& block, U16 identifier, U32 tableEntry, "
-                   "U16 arrayIndex) const { return detail::getSchanAddress(kTable, chipType_, variant_, address, "
-                   "aux, block, identifier, tableEntry, arrayIndex); }")
-        ret = all_fields_type(cls.max_width)
-        out.append(f"{ret} {n}::getAllFields() const {{ return detail::getAllFields<{ret}>(*this, kTable); }}")
-        out.append("")
-        out += self.set_field64()
-        out.append(f"U64 {n}::stringField(const Pelago::String& name, U16 index) const {{")
-        out.append("  return detail::stringField(*this, kTable, name, index);")
-        out.append("}")
-        out += self.string_field_is()
-        out.append(f"U16 {n}::fieldWidth(U32 fieldId) const {{ return detail::fieldWidth(*this, kTable, fieldId); }}")
-        out.append(f"U16 {n}::fieldOffset(U32 fieldId) const {{ return detail::fieldOffset(*this, kTable, fieldId); }}")
-        out.append(f"bool {n}::isFieldValid(U32 fieldId) const {{ return detail::isFieldValid(*this, kTable, fieldId); }}")
-        out.append("")
+        # Every generic member's definition is its call into the frame (members.py); member forms
+        # call the frame with the object's chip and variant directly (the same checks and traces
+        # as the static form, without a call through the interposable static).
+        values = {"A": all_fields_type(cls.max_width), "isTable": "true" if cls.is_table else "false"}
+        for m in members.generic(cls.kind):
+            if m.call is None:
+                continue
+            if m.call.startswith("@"):
+                out += getattr(self, m.call[1:])()
+            else:
+                out += m.definition(n, **values)
+            if m.gap_after:
+                out.append("")
         out.append("}  // namespace Hardware")
         lines = [piece for line in broken_definitions(out) for piece in broken_statement(line)]
         return "\n".join(lines) + "\n"
