@@ -21,7 +21,6 @@
 #include "corvane/hardware/Bits.h"
 #include "corvane/hardware/ChipAndVariant.h"
 #include "corvane/hardware/EntrySpans.h"
-#include "corvane/hardware/tables/GenericOps.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
 #include "corvane/platform/TraceHandle.h"
@@ -49,6 +48,53 @@ constexpr U16 typeBits(ValueType type) noexcept {
   return bits[static_cast<unsigned>(type)];
 }
 
+// The operations of a generated class that trace or assert, by which the frame names the check
+// that failed. Their signature texts (kOpTexts, in this order) are generated from the
+// generator's model of the members, which asserts this numbering.
+enum class Op : U8 {
+  Set,
+  Get,
+  Mask,
+  IsValid,
+  Len,
+  Offset,
+  ArrayGet,
+  ArraySet,
+  Construct,
+  Entries,
+  Width,
+  TableWidth,
+  IndexMin,
+  RegWidth,
+  ArrayElements,
+  ArrayIndexMin,
+  AddrStride,
+  MaxIdentifier,
+  FieldCount,
+  InstanceCount,
+  EntrySpans,
+  HasIdentifier,
+  AllFieldsMask,
+  GetSchanAddress,
+  GetAllFields,
+  SetField64,
+  StringField,
+  StringFieldIs,
+  FieldWidth,
+  FieldOffset,
+  IsFieldValid,
+  Count
+};
+
+// A signature text `<before>Hardware::<Class>::<after>`, with placeholders filled from the
+// class's descriptor: {T} the field's type, {P} its parameter spelling, {stem} and {Stem} its
+// name, {class} the class name, {A} the getAllFields type.
+struct OpText {
+  std::string_view before;
+  std::string_view after;
+};
+extern const OpText kOpTexts[static_cast<unsigned>(Op::Count)];
+
 // Where a field lies on the chips of `chips` (bit n for chip type n) in the variants of
 // `variants` (bit v for variant v).
 struct Placement {
@@ -65,6 +111,8 @@ struct Field {
   ValueType type;
   U16 placementCount;
   const Placement* placements;
+  std::string_view parameter;    // the setter's parameter spelling, e.g. U8 or const U64&
+  std::string_view capitalised;  // the stem with a capital, e.g. RemarkProfile
 };
 
 // A run of numbered element fields reachable by index (dp0..dp15 through dp(U32)).
@@ -73,6 +121,8 @@ struct ArrayField {
   ValueType type;
   U16 elementCount;
   const U16* elements;  // indices into Table::fields
+  std::string_view parameter;
+  std::string_view capitalised;
 };
 
 // The (aux, block) pair of one instance.
@@ -112,6 +162,7 @@ struct Table {
   const Field* fields;
   U16 arrayCount;
   const ArrayField* arrays;
+  std::string_view allFieldsType;  // the type getAllFields returns
 };
 
 // The zero-filled entry image of a WithStorage object. A base class placed before the table, so

@@ -131,7 +131,9 @@ class ClassEmitter:
             count = len(self.placement_rows(f))
             out += wrapped("    {", [f'.name = "{f.name}"', f'.hwName = "{f.hw}"', f".id = {f.id}",
                                      f".type = detail::ValueType::{f.type}", f".placementCount = {count}",
-                                     f".placements = {f.name}Placements"], "},")
+                                     f".placements = {f.name}Placements",
+                                     f'.parameter = "{param(f.type)}"',
+                                     f'.capitalised = "{capitalised(f.name)}"'], "},")
         out.append("};")
         index = {f.name: i for i, f in enumerate(cls.fields)}
         if cls.arrays:
@@ -143,7 +145,9 @@ class ClassEmitter:
             for a in cls.arrays:
                 out += wrapped("    {", [f'.name = "{a.name}"', f".type = detail::ValueType::{a.type}",
                                          f".elementCount = {len(a.elements)}",
-                                         f".elements = {a.name}Elements"], "},")
+                                         f".elements = {a.name}Elements",
+                                         f'.parameter = "{param(a.type)}"',
+                                         f'.capitalised = "{capitalised(a.name)}"'], "},")
             out.append("};")
         all_chips = 0
         for c in cls.chips:
@@ -154,7 +158,8 @@ class ClassEmitter:
             f".storageBytes = {cls.storage}", f".maxWidth = {cls.max_width}",
             f".chips = {hex32(all_chips)}", f".layoutCount = {len(layouts)}", ".layouts = layouts",
             f".fieldCount = {len(cls.fields)}", ".fields = fields",
-            f".arrayCount = {len(cls.arrays)}", f".arrays = {'arrays' if cls.arrays else 'nullptr'}"],
+            f".arrayCount = {len(cls.arrays)}", f".arrays = {'arrays' if cls.arrays else 'nullptr'}",
+            f'.allFieldsType = "{all_fields_type(cls.max_width)}"'],
             "};")
         out.append("")
         out.append(f"}}  // namespace {self.ns}")
@@ -478,7 +483,7 @@ def outputs(data: LayoutData, classes_only: bool = False) -> dict:
         files[f"{OUT_DIR}/{c.name}.h"] = e.header()
         files[f"{OUT_DIR}/{c.name}.cc"] = e.source()
     if not classes_only:
-        files[f"{OUT_DIR}/GenericOps.h"] = members.generic_ops_header(
+        files[f"{OUT_DIR}/GenericOps.cc"] = members.generic_ops_source(
             banner("tools/tablegen/members.py"))
         files[f"{OUT_DIR}/Tables.h"] = umbrella(data)
         files[f"{OUT_DIR}/TableList.cc"] = catalogue(data)

@@ -6,8 +6,9 @@ Three readers share it:
     a base-class member;
   - the C++ emitter: the declarations of the class, and the definitions of the generic members
     from each member's `call` (its one call into the frame);
-  - the frame (through the generated GenericOps.h): the enumeration of the traced and asserting
-    operations and their signature texts, from which assertion and trace messages are composed.
+  - the frame: the signature texts of the traced and asserting operations (the generated
+    GenericOps.cc, numbered as the frame's Op enumeration, which it asserts), from which
+    assertion and trace messages are composed.
 
 A signature text is `<before>Hardware::<Class>::<after>`. In the texts, {T} is the field's (or
 indexed accessor's) type, {P} its parameter spelling, {stem} the field or array name, {Stem} the
@@ -222,19 +223,20 @@ def expand(text: str, **values) -> str:
     return text
 
 
-def generic_ops_header(banner: str) -> str:
-    """The frame's operations and their signature texts (GenericOps.h)."""
-    out = [banner.rstrip("\n"), "#pragma once", "",
-           "// The operations of a generated class that trace or assert, and their signature texts",
+def generic_ops_source(banner: str) -> str:
+    """The signature texts of the frame's operations (GenericOps.cc). The frame declares the
+    operations (Op in TableFrame.h); each is asserted here to have the number of its text."""
+    out = [banner.rstrip("\n"),
+           "// The signature texts of the operations of a generated class that trace or assert,",
            "// around \"Hardware::<Class>::\". Placeholders: {T} the field type, {P} its parameter",
            "// spelling, {stem} and {Stem} the field or array name, {class} the class, {A} the",
-           "// getAllFields type.", "",
-           "#include <string_view>", "", '#include "corvane/platform/Types.h"', "",
-           "namespace Hardware::detail {", "",
-           "enum class Op : U8 {"]
-    out += [f"  {m.op}," for m in OPERATIONS]
-    out += ["};", "", "struct OpText {", "  std::string_view before;", "  std::string_view after;",
-            "};", "", "inline constexpr OpText kOpTexts[] = {"]
+           "// getAllFields type (the values are in each class's descriptor).", "",
+           '#include "corvane/hardware/TableFrame.h"', "",
+           "namespace Hardware::detail {", ""]
+    for i, m in enumerate(OPERATIONS):
+        out.append(f"static_assert(static_cast<unsigned>(Op::{m.op}) == {i});")
+    out.append(f"static_assert(static_cast<unsigned>(Op::Count) == {len(OPERATIONS)});")
+    out += ["", "const OpText kOpTexts[] = {"]
     for m in OPERATIONS:
         before, after = m.signature()
         line = f'    {{"{before}", "{after}"}},'
