@@ -3,6 +3,7 @@
 
 #include "corvane/hardware/testing/TableRows_test.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,25 @@
 #include "corvane/hardware/testing/Support_test.h"
 
 namespace CorvaneTest::Rows {
+
+std::vector<const ClassList*>& registeredLists() {
+  static std::vector<const ClassList*> lists;
+  return lists;
+}
+
+// Every class of the catalogue is described by rows in the test file of its block, but for
+// EgressEditingTable, on which the frame's rules are proven one by one
+// (EgressEditingTable_test.cc).
+TEST(TableRows, EveryCatalogueClassHasRows) {
+  std::vector<std::string> described = {"EgressEditingTable"};
+  for (const ClassList* list : registeredLists()) {
+    for (const ClassRows* rows : *list) described.emplace_back(rows->name);
+  }
+  for (const Hardware::TableRecord& record : Hardware::tableCatalogue()) {
+    EXPECT_NE(std::find(described.begin(), described.end(), record.name()), described.end())
+        << record.name() << " has no rows";
+  }
+}
 
 std::string rowsName(const testing::TestParamInfo<const ClassRows*>& info) {
   return info.param->name;
