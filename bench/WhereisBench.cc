@@ -15,7 +15,7 @@ using namespace Corvane::Checked;
 
 std::vector<U32> questions() {
   std::vector<U32> addresses;
-  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
+  for (const Hardware::TableRecord& t : Hardware::tableCatalogue()) {
     for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
       if (const auto s = t.shape(chip, 0)) {
         addresses.push_back(s->address);
@@ -29,7 +29,7 @@ std::vector<U32> questions() {
 // How many classes, chips and variants hold the address in their first instance's range.
 CORVANE_BENCH_OPAQUE unsigned scan(U32 address) {
   unsigned found = 0;
-  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
+  for (const Hardware::TableRecord& t : Hardware::tableCatalogue()) {
     for (Hardware::ChipType chip : Hardware::kSupportedChipTypes) {
       const U32 variants = t.variants(chip);
       for (U32 v = 0; v < 32; ++v) {

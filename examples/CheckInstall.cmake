@@ -32,6 +32,11 @@ if(STEP STREQUAL "install")
       message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
+  # Headers in internal/ folders are the library's own: never installed.
+  file(GLOB_RECURSE internal_headers RELATIVE "${PREFIX}" "${PREFIX}/include/*/internal/*")
+  if(internal_headers)
+    message(FATAL_ERROR "internal headers installed: ${internal_headers}")
+  endif()
   # The installed tool finds the installed library.
   if(EXISTS "${PREFIX}/bin/corvane-qos")
     run("${PREFIX}/bin/corvane-qos" chips --chip 10)

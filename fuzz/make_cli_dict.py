@@ -3,7 +3,9 @@
 itself: commands, options, chip names and numbers, every table name, and every field's accessor
 and hardware name as "FIELD=" (a field name alone is a dictionary word too).
 
-    fuzz/make_cli_dict.py build/debug/tools/cli/corvane-qos > fuzz/cli_args.dict
+    fuzz/make_cli_dict.py CORVANE-QOS OUTPUT
+
+The fuzz build runs it after building the tool, into <build>/fuzz/cli_args.dict.
 """
 
 import json
@@ -35,12 +37,15 @@ def main():
         for field in layout["fields"]:
             words += [field["name"] + "=", field["hwName"] + "="]
     seen = set()
-    print("# Words of corvane-qos command lines, from fuzz/make_cli_dict.py: commands, options,")
-    print("# chips, and every table and field of the catalogue. Arguments are separated by newlines.")
+    lines = ["# Words of corvane-qos command lines, from fuzz/make_cli_dict.py: commands, options,",
+             "# chips, and every table and field of the catalogue. Arguments are separated by "
+             "newlines."]
     for word in words:
         if word and word not in seen:
             seen.add(word)
-            print(json.dumps(word))
+            lines.append(json.dumps(word))
+    with open(sys.argv[2], "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":

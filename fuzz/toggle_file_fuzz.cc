@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "corvane/platform/ToggleFile.h"
+#include "corvane/platform/internal/ToggleFile.h"
 
 namespace {
 

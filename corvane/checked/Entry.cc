@@ -202,13 +202,13 @@ FieldValue Entry::fieldValue(const Field& f, std::span<const U8> littleEndian) {
 
 FieldValue Entry::get(const Field& f) const {
   FieldValue value{};
-  ::Detail::extractWords(object_->buf(), f.offset, f.width, value.data());
+  Hardware::detail::extractWords(object_->buf(), f.offset, f.width, value.data());
   return value;
 }
 
 void Entry::set(const Field& f, const FieldValue& value) {
   checkFits(f, value);
-  ::Detail::insertWords(object_->buf(), f.offset, f.width, value.data());
+  Hardware::detail::insertWords(object_->buf(), f.offset, f.width, value.data());
 }
 
 std::vector<U32> Entry::words() const { return Hardware::entryWords(*object_); }

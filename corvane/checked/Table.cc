@@ -40,19 +40,19 @@ std::vector<U8> Table::variantList(Hardware::ChipType chip) const {
 
 std::vector<Table> tables() {
   std::vector<Table> list;
-  for (const Hardware::TableEntry& record : Hardware::tableCatalogue()) list.emplace_back(record);
+  for (const Hardware::TableRecord& record : Hardware::tableCatalogue()) list.emplace_back(record);
   return list;
 }
 
 std::optional<Table> findTable(std::string_view name) noexcept {
-  if (const Hardware::TableEntry* record = Hardware::findTable(name)) return Table(*record);
+  if (const Hardware::TableRecord* record = Hardware::findTable(name)) return Table(*record);
   return std::nullopt;
 }
 
 Table table(std::string_view name) {
   if (const std::optional<Table> found = findTable(name)) return *found;
   std::vector<std::string_view> names;
-  for (const Hardware::TableEntry& record : Hardware::tableCatalogue()) {
+  for (const Hardware::TableRecord& record : Hardware::tableCatalogue()) {
     names.push_back(record.name());
   }
   throw UnknownName("unknown table '" + Quor::echoText(name) + "'" + didYouMean(name, names),

@@ -36,7 +36,7 @@ using FieldPlacement = Hardware::FieldPlacement;
 class CORVANE_API Table {
  public:
   // The class of a catalogue record (the layer's own use; front ends name classes by text).
-  explicit Table(const Hardware::TableEntry& record) noexcept : record_(&record) {}
+  explicit Table(const Hardware::TableRecord& record) noexcept : record_(&record) {}
 
   std::string_view name() const noexcept { return record_->name(); }
   bool isTable() const noexcept { return record_->isTable(); }
@@ -71,9 +71,9 @@ class CORVANE_API Table {
 
  private:
   // The catalogue record, for the layer's own sources (internal/TableRecord.h).
-  friend const Hardware::TableEntry& recordOf(const Table& table) noexcept;
+  friend const Hardware::TableRecord& recordOf(const Table& table) noexcept;
 
-  const Hardware::TableEntry* record_;
+  const Hardware::TableRecord* record_;
 };
 
 // Every class, in byte-wise order of the names.

@@ -40,8 +40,9 @@ void copyBits(U8* dst, int dstBytes, const U8* src, int srcBytes, int bitCount, 
     const int k = downward ? chunks - 1 - i : i;
     const unsigned at = unsigned(k) * 64;
     const unsigned width = std::min(64u, unsigned(bitCount) - at);
-    insertBits(dst, unsigned(dstBitOffset) + at, width,
-               extractBits(src, unsigned(srcBitOffset) + at, width));
+    Hardware::detail::insertBits(
+        dst, unsigned(dstBitOffset) + at, width,
+        Hardware::detail::extractBits(src, unsigned(srcBitOffset) + at, width));
   }
 }
 
@@ -53,6 +54,10 @@ void maskBuf(const unsigned* src, int srcWords, unsigned* dst, int dstWords, con
     dst[i] = s & m;
   }
 }
+
+}  // namespace Detail
+
+namespace Hardware::detail {
 
 void insertWords(U8* buf, unsigned offset, unsigned width, const U32* words) noexcept {
   for (unsigned at = 0; at < width; at += 64) {
@@ -78,4 +83,4 @@ void setOnes(U8* buf, unsigned offset, unsigned width) noexcept {
   }
 }
 
-}  // namespace Detail
+}  // namespace Hardware::detail

@@ -8,6 +8,7 @@
 #include "corvane/platform/Export.h"
 #include "corvane/platform/Types.h"
 
+// The host's two bit primitives, spelled as the host spells them.
 namespace Detail {
 
 // Copies bitCount bits from src, starting at bit srcBitOffset, to dst, starting at bit
@@ -20,6 +21,11 @@ CORVANE_API void copyBits(U8* dst, int dstBytes, const U8* src, int srcBytes, in
 // counts as zero, so nothing is read past either.
 CORVANE_API void maskBuf(const unsigned* src, int srcWords, unsigned* dst, int dstWords,
                          const unsigned* mask, int maskWords);
+
+}  // namespace Detail
+
+// The library's own bit helpers, for the table frame and the computations.
+namespace Hardware::detail {
 
 // The low `width` bits set (width 0..64).
 constexpr U64 lowMask(unsigned width) noexcept {
@@ -80,4 +86,4 @@ CORVANE_API void extractWords(const U8* buf, unsigned offset, unsigned width, U3
 // Sets `width` bits at bit `offset` to one.
 CORVANE_API void setOnes(U8* buf, unsigned offset, unsigned width) noexcept;
 
-}  // namespace Detail
+}  // namespace Hardware::detail

@@ -22,23 +22,23 @@ TEST(BitsTest, InsertAndExtractAgreeWithTheBitNumbering) {
                         {31, 33}, {0, 64}, {1, 64}, {7, 64}, {60, 4}, {91, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.offset << ":" << c.width);
-    const U64 value = 0xA5C3'9F17'E28B'4D61ull & Detail::lowMask(c.width);
+    const U64 value = 0xA5C3'9F17'E28B'4D61ull & Hardware::detail::lowMask(c.width);
     std::array<U8, 12> buf;
     buf.fill(0x5a);
     const std::array<U8, 12> before = buf;
-    Detail::insertBits(buf.data(), c.offset, c.width, value);
+    Hardware::detail::insertBits(buf.data(), c.offset, c.width, value);
     for (unsigned i = 0; i < 96; ++i) {
       const bool inField = i >= c.offset && i < c.offset + c.width;
       const bool expected = inField ? (value >> (i - c.offset)) & 1 : bitAt(before.data(), i);
       ASSERT_EQ(bitAt(buf.data(), i), expected) << "bit " << i;
     }
-    EXPECT_EQ(Detail::extractBits(buf.data(), c.offset, c.width), value);
+    EXPECT_EQ(Hardware::detail::extractBits(buf.data(), c.offset, c.width), value);
   }
 }
 
 TEST(BitsTest, InsertKeepsOnlyTheLowBitsOfTheValue) {
   U8 buf[2] = {0, 0};
-  Detail::insertBits(buf, 4, 3, 0xff);
+  Hardware::detail::insertBits(buf, 4, 3, 0xff);
   EXPECT_EQ(buf[0], 0x70);
   EXPECT_EQ(buf[1], 0);
 }
@@ -94,9 +94,9 @@ TEST(BitsTest, WordsOfWideValuesRoundTrip) {
   for (std::size_t i = 0; i < words.size(); ++i) words[i] = 0x01020304u * U32(i + 1) ^ 0x80000001u;
   for (unsigned width : {1u, 48u, 96u, 144u, 192u, 256u}) {
     std::array<U8, 40> buf{};
-    Detail::insertWords(buf.data(), 5, width, words.data());
+    Hardware::detail::insertWords(buf.data(), 5, width, words.data());
     std::array<U32, 8> back{};
-    Detail::extractWords(buf.data(), 5, width, back.data());
+    Hardware::detail::extractWords(buf.data(), 5, width, back.data());
     for (unsigned i = 0; i < width; ++i) {
       ASSERT_EQ((back[i / 32] >> (i % 32)) & 1, (words[i / 32] >> (i % 32)) & 1)
           << width << " " << i;

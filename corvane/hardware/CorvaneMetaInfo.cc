@@ -28,7 +28,7 @@ namespace {
 // built at compile time, so there is nothing to build on first use and nothing to hash.
 // cppcheck-suppress passedByValue ; the host's signature takes the name by value
 std::shared_ptr<AsicUtils::AsicBase> stringObj(Pelago::String name, ChipType chipType, U8 variant) {
-  const TableEntry* const entry = findTable(name);
+  const TableRecord* const entry = findTable(name);
   if (entry == nullptr) [[unlikely]]
     invalidName(name);
   return entry->create(chipType, variant);
@@ -36,7 +36,7 @@ std::shared_ptr<AsicUtils::AsicBase> stringObj(Pelago::String name, ChipType chi
 
 std::shared_ptr<AsicUtils::AsicBase> tryCreateTable(std::string_view name, ChipType chipType,
                                                     U8 variant) {
-  const TableEntry* entry = findTable(name);
+  const TableRecord* entry = findTable(name);
   if (entry == nullptr || detail::findLayout(*entry->table, chipType, variant) == nullptr) {
     return nullptr;
   }

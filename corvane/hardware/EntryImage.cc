@@ -25,7 +25,7 @@ std::vector<U32> entryWords(const AsicUtils::AsicBase& object) {
               __LINE__);
   std::vector<U32> words(object.width());
   for (unsigned w = 0; w < words.size(); ++w) {
-    words[w] = static_cast<U32>(::Detail::extractBits(object.buf(), 32 * w, 32));
+    words[w] = static_cast<U32>(Hardware::detail::extractBits(object.buf(), 32 * w, 32));
   }
   return words;
 }
@@ -41,7 +41,7 @@ void entryWordsIs(AsicUtils::AsicBase& object, std::span<const U32> words) {
   }
   checkBuffer(object, kSignature, __LINE__);
   for (unsigned w = 0; w < words.size(); ++w) {
-    ::Detail::insertBits(object.buf(), 32 * w, 32, words[w]);
+    Hardware::detail::insertBits(object.buf(), 32 * w, 32, words[w]);
   }
 }
 

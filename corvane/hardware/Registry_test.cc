@@ -61,7 +61,7 @@ TEST(CatalogueTest, ListsClassesInNameOrderAndAnswersWithoutStopping) {
   EXPECT_TRUE(std::is_sorted(catalogue.begin(), catalogue.end(), [](const auto& a, const auto& b) {
     return a.table->name < b.table->name;
   }));
-  const Hardware::TableEntry* entry = Hardware::findTable("EgressEditingTable");
+  const Hardware::TableRecord* entry = Hardware::findTable("EgressEditingTable");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->table, &Hardware::EgressEditingTable::kTable);
   EXPECT_EQ(Hardware::findTable("egressEditingTable"), nullptr);
@@ -79,7 +79,7 @@ TEST(CatalogueTest, ListsClassesInNameOrderAndAnswersWithoutStopping) {
 // names of that length apart): every name must find its own class, and a name that agrees with a
 // class name in length and in the telling character, but not elsewhere, must find nothing.
 TEST(CatalogueTest, EveryNameFindsItsOwnClassAndNearMissesFindNothing) {
-  for (const Hardware::TableEntry& e : Hardware::tableCatalogue()) {
+  for (const Hardware::TableRecord& e : Hardware::tableCatalogue()) {
     const std::string name(e.name());
     SCOPED_TRACE(name);
     EXPECT_EQ(Hardware::findTable(name), &e);
@@ -99,7 +99,7 @@ TEST(CatalogueTest, EveryNameFindsItsOwnClassAndNearMissesFindNothing) {
     EXPECT_EQ(Hardware::findTable(name + "x"), nullptr);
     // A shorter name finds nothing, unless it is a class's own (EgressQPairTcgCfg2's prefix).
     const std::string shorter = name.substr(0, name.size() - 1);
-    const Hardware::TableEntry* found = Hardware::findTable(shorter);
+    const Hardware::TableRecord* found = Hardware::findTable(shorter);
     EXPECT_TRUE(found == nullptr || found->name() == shorter) << shorter;
   }
 }

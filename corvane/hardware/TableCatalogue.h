@@ -3,7 +3,8 @@
 // The catalogue of every generated table class: how the registry and tools reach a table and its
 // fields by name alone, without ever tripping an assertion.
 //
-//   - list the tables:           for (const TableEntry& e : tableCatalogue()) e.name(), e.isTable()
+//   - list the tables:           for (const TableRecord& e : tableCatalogue()) e.name(),
+//   e.isTable()
 //   - the chips and variants:    e.chips(), e.variants(chip) (bit n for chip type / variant n)
 //   - per-chip shape:            e.shape(chip, variant) (std::nullopt where the class is absent)
 //   - the fields:                e.fieldCount(), e.field(i), e.fieldIndex("remarkProfile")
@@ -53,7 +54,8 @@ struct TableShape {
   U16 instanceCount;
 };
 
-struct CORVANE_API TableEntry {
+// The catalogue's record of one generated class (not an entry of a table).
+struct CORVANE_API TableRecord {
   const detail::Table* table;  // the class's descriptor (internal)
   TableFactory create;  // a new WithStorage object; asserts on an unsupported chip or variant
 
@@ -84,13 +86,13 @@ struct CORVANE_API TableEntry {
 };
 
 // Every class, in byte-wise order of the names.
-CORVANE_API std::span<const TableEntry> tableCatalogue() noexcept;
+CORVANE_API std::span<const TableRecord> tableCatalogue() noexcept;
 
 // The name of a field value type: "U8" ... "Raw256".
 CORVANE_API std::string_view valueTypeName(detail::ValueType type) noexcept;
 
 // The entry of a class name (exact, case-sensitive), or nullptr.
-CORVANE_API const TableEntry* findTable(std::string_view name) noexcept;
+CORVANE_API const TableRecord* findTable(std::string_view name) noexcept;
 
 // A new WithStorage object of the named class, or nullptr when the name is unknown or the chip
 // or variant is not one of the class's.

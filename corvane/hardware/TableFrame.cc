@@ -12,24 +12,6 @@ namespace {
 // Assertions and trace records of the table classes name this source.
 constexpr const char* kSource = "Corvane/CorvaneMetaInfo";
 
-// A setter's parameter: small integers by value, the rest by const reference.
-std::string parameterText(ValueType type) {
-  if (type == ValueType::U8 || type == ValueType::U16 || type == ValueType::U32) {
-    return std::string(typeText(type));
-  }
-  return std::string("const ").append(typeText(type)).append("&");
-}
-
-const char* allFieldsType(U16 maxWidth) {
-  return maxWidth <= 1 ? "U32" : maxWidth == 2 ? "U64" : maxWidth <= 4 ? "Raw128" : "Raw256";
-}
-
-std::string capitalised(std::string_view stem) {
-  std::string s(stem);
-  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
-  return s;
-}
-
 // The signature text of an operation with its placeholders filled in.
 std::string expand(std::string_view text, const Table& t, const Field* f, const ArrayField* a) {
   std::string out;
@@ -44,15 +26,15 @@ std::string expand(std::string_view text, const Table& t, const Field* f, const 
     if (key == "T") {
       out += typeText(type);
     } else if (key == "P") {
-      out += parameterText(type);
+      out += a != nullptr ? a->parameter : f->parameter;
     } else if (key == "stem") {
       out += a != nullptr ? a->name : f->name;
     } else if (key == "Stem") {
-      out += capitalised(a != nullptr ? a->name : f->name);
+      out += a != nullptr ? a->capitalised : f->capitalised;
     } else if (key == "class") {
       out += t.name;
     } else if (key == "A") {
-      out += allFieldsType(t.maxWidth);
+      out += t.allFieldsType;
     }
   }
   return out;

@@ -21,7 +21,6 @@
 #include "corvane/hardware/Bits.h"
 #include "corvane/hardware/ChipAndVariant.h"
 #include "corvane/hardware/EntrySpans.h"
-#include "corvane/hardware/tables/GenericOps.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
 #include "corvane/platform/TraceHandle.h"
@@ -49,6 +48,53 @@ constexpr U16 typeBits(ValueType type) noexcept {
   return bits[static_cast<unsigned>(type)];
 }
 
+// The operations of a generated class that trace or assert, by which the frame names the check
+// that failed. Their signature texts (kOpTexts, in this order) are generated from the
+// generator's model of the members, which asserts this numbering.
+enum class Op : U8 {
+  Set,
+  Get,
+  Mask,
+  IsValid,
+  Len,
+  Offset,
+  ArrayGet,
+  ArraySet,
+  Construct,
+  Entries,
+  Width,
+  TableWidth,
+  IndexMin,
+  RegWidth,
+  ArrayElements,
+  ArrayIndexMin,
+  AddrStride,
+  MaxIdentifier,
+  FieldCount,
+  InstanceCount,
+  EntrySpans,
+  HasIdentifier,
+  AllFieldsMask,
+  GetSchanAddress,
+  GetAllFields,
+  SetField64,
+  StringField,
+  StringFieldIs,
+  FieldWidth,
+  FieldOffset,
+  IsFieldValid,
+  Count
+};
+
+// A signature text `<before>Hardware::<Class>::<after>`, with placeholders filled from the
+// class's descriptor: {T} the field's type, {P} its parameter spelling, {stem} and {Stem} its
+// name, {class} the class name, {A} the getAllFields type.
+struct OpText {
+  std::string_view before;
+  std::string_view after;
+};
+extern const OpText kOpTexts[static_cast<unsigned>(Op::Count)];
+
 // Where a field lies on the chips of `chips` (bit n for chip type n) in the variants of
 // `variants` (bit v for variant v).
 struct Placement {
@@ -65,6 +111,8 @@ struct Field {
   ValueType type;
   U16 placementCount;
   const Placement* placements;
+  std::string_view parameter;    // the setter's parameter spelling, e.g. U8 or const U64&
+  std::string_view capitalised;  // the stem with a capital, e.g. RemarkProfile
 };
 
 // A run of numbered element fields reachable by index (dp0..dp15 through dp(U32)).
@@ -73,6 +121,8 @@ struct ArrayField {
   ValueType type;
   U16 elementCount;
   const U16* elements;  // indices into Table::fields
+  std::string_view parameter;
+  std::string_view capitalised;
 };
 
 // The (aux, block) pair of one instance.
@@ -112,6 +162,7 @@ struct Table {
   const Field* fields;
   U16 arrayCount;
   const ArrayField* arrays;
+  std::string_view allFieldsType;  // the type getAllFields returns
 };
 
 // The zero-filled entry image of a WithStorage object. A base class placed before the table, so
@@ -291,12 +342,13 @@ inline void setField(AsicUtils::AsicBase& obj, const Table& t, const Field& fiel
   const Placement& p = checkedPlacement(obj, t, field, Op::Set, traced);
   if constexpr (std::is_integral_v<T>) {
     // Step 5: the bound follows the width on the object's chip; exact byte widths take any value.
-    if (!isExactWidth(p.width) && static_cast<U64>(value) > Detail::lowMask(p.width)) [[unlikely]] {
-      valueTooLarge(t, field, Detail::lowMask(p.width));
+    if (!isExactWidth(p.width) && static_cast<U64>(value) > Hardware::detail::lowMask(p.width))
+        [[unlikely]] {
+      valueTooLarge(t, field, Hardware::detail::lowMask(p.width));
     }
-    Detail::insertBits(obj.buf(), p.offset, p.width, static_cast<U64>(value));
+    Hardware::detail::insertBits(obj.buf(), p.offset, p.width, static_cast<U64>(value));
   } else {
-    Detail::insertWords(obj.buf(), p.offset, p.width, value.words.data());
+    Hardware::detail::insertWords(obj.buf(), p.offset, p.width, value.words.data());
   }
 }
 
@@ -304,10 +356,10 @@ template <class T>
 inline T getField(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
   const Placement& p = checkedPlacement(obj, t, field, Op::Get);
   if constexpr (std::is_integral_v<T>) {
-    return static_cast<T>(Detail::extractBits(obj.buf(), p.offset, p.width));
+    return static_cast<T>(Hardware::detail::extractBits(obj.buf(), p.offset, p.width));
   } else {
     T result{};
-    Detail::extractWords(obj.buf(), p.offset, p.width, result.words.data());
+    Hardware::detail::extractWords(obj.buf(), p.offset, p.width, result.words.data());
     return result;
   }
 }
@@ -316,9 +368,9 @@ inline T getField(const AsicUtils::AsicBase& obj, const Table& t, const Field& f
 inline void maskField(AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
   const Placement& p = checkedPlacement(obj, t, field, Op::Mask);
   if (p.width <= 64) {
-    Detail::insertBits(obj.buf(), p.offset, p.width, ~U64{0});
+    Hardware::detail::insertBits(obj.buf(), p.offset, p.width, ~U64{0});
   } else {
-    Detail::setOnes(obj.buf(), p.offset, p.width);
+    Hardware::detail::setOnes(obj.buf(), p.offset, p.width);
   }
 }
 
@@ -492,7 +544,7 @@ inline R getAllFields(const AsicUtils::AsicBase& obj, const Table& t) {
   unsigned entry[8] = {};
   unsigned kept[8] = {};
   for (unsigned w = 0; w < l->width; ++w) {
-    entry[w] = static_cast<unsigned>(Detail::extractBits(obj.buf(), 32 * w, 32));
+    entry[w] = static_cast<unsigned>(Hardware::detail::extractBits(obj.buf(), 32 * w, 32));
   }
   static_assert(std::is_same_v<U32, unsigned>);
   Detail::maskBuf(entry, l->width, kept, l->width, l->allFieldsMask, l->width);

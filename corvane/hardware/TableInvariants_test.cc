@@ -14,7 +14,7 @@ namespace {
 using Hardware::detail::findPlacement;
 
 TEST(TableInvariantsTest, EveryClassOnEveryChipAndVariant) {
-  for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
+  for (const Hardware::TableRecord& entry : Hardware::tableCatalogue()) {
     const Hardware::detail::Table& t = *entry.table;
     for (U32 chip = 0; chip < 32; ++chip) {
       const U32 variants = Hardware::detail::variantsOf(t, chip);
@@ -47,7 +47,7 @@ TEST(TableInvariantsTest, EveryClassOnEveryChipAndVariant) {
           }
           if (!Hardware::detail::isWide(f.type)) {
             // The same value by name and by number lands on the same bits.
-            const U64 value = 0x5a5a5a5a5a5a5a5aull & Detail::lowMask(p->width);
+            const U64 value = 0x5a5a5a5a5a5a5a5aull & Hardware::detail::lowMask(p->width);
             auto a = entry.create(chipType, v);
             auto b = entry.create(chipType, v);
             a->stringFieldIs(std::string(f.name), value);

@@ -25,7 +25,7 @@ class CORVANE_API SassertHelper {
 
   template <class T>
   SassertHelper& operator<<(const T& piece) {
-    Detail::streamPiece(message_, piece);
+    detail::streamPiece(message_, piece);
     return *this;
   }
 
@@ -43,10 +43,10 @@ class CORVANE_API SassertHelper {
 
 }  // namespace Quor
 
-#define QUOR_SASSERT(cond, sourcePath, signature, ...)                                  \
-  do {                                                                                 \
-    if (!(cond)) [[unlikely]] {                                                        \
-      (::Quor::SassertHelper(#cond) __VA_OPT__(<< __VA_ARGS__)).fail((sourcePath), __LINE__, \
-                                                                   (signature));       \
-    }                                                                                  \
+#define QUOR_SASSERT(cond, sourcePath, signature, ...)          \
+  do {                                                          \
+    if (!(cond)) [[unlikely]] {                                 \
+      (::Quor::SassertHelper(#cond) __VA_OPT__(<< __VA_ARGS__)) \
+          .fail((sourcePath), __LINE__, (signature));           \
+    }                                                           \
   } while (0)

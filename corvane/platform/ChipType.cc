@@ -5,32 +5,23 @@
 #include "corvane/platform/Assert.h"
 
 namespace Hardware {
-namespace {
-
-struct NamedChip {
-  ChipType value;
-  std::string_view name;
-};
-
-constexpr NamedChip kChipNames[] = {
-    {BCM88690_B0, "BCM88690_B0"}, {BCM88800_A0, "BCM88800_A0"}, {BCM88850_A0, "BCM88850_A0"},
-    {BCM88859_A2, "BCM88859_A2"}, {BCM88480_A0, "BCM88480_A0"}, {BCM88480_B0, "BCM88480_B0"},
-    {BCM88860_A0, "BCM88860_A0"}, {BCM88867_C0, "BCM88867_C0"}, {BCM88890_A0, "BCM88890_A0"},
-    {BCM88890_B0, "BCM88890_B0"}, {BCM88897_C0, "BCM88897_C0"}, {BCM88490_A0, "BCM88490_A0"},
-    {BCM88870_A0, "BCM88870_A0"}, {BCM99450_A0, "BCM99450_A0"}, {BCM99430_A0, "BCM99430_A0"},
-};
-
-}  // namespace
+// Chip set A is FapType 3, chip set B is not.
+static_assert([] {
+  for (const detail::ChipRow& row : detail::kChipRows) {
+    if ((chipTypeToFapType(row.value) == 3) != (row.set == 'A')) return false;
+  }
+  return true;
+}());
 
 std::string_view chipTypeName(U32 chipType) noexcept {
-  for (const auto& chip : kChipNames) {
+  for (const auto& chip : detail::kChipRows) {
     if (chip.value == chipType) return chip.name;
   }
   return {};
 }
 
 std::optional<ChipType> chipTypeFromName(std::string_view name) noexcept {
-  for (const auto& chip : kChipNames) {
+  for (const auto& chip : detail::kChipRows) {
     if (chip.name == name) return chip.value;
   }
   return std::nullopt;

@@ -120,7 +120,7 @@ struct AttrCodec<E> {
   }
 };
 
-namespace Detail {
+namespace detail {
 
 // Parsing of the stringised enumerator list at compile time. A malformed list (an initialiser
 // that is not an integer literal, a value above 255) makes the table's initialiser
@@ -195,7 +195,7 @@ constexpr std::array<EnumMember<unsigned char>, N> parseEnumerators(std::string_
   return members;
 }
 
-}  // namespace Detail
+}  // namespace detail
 }  // namespace Quor
 
 // varSpec: storage of the tables; funcSpec: the free functions; instSpec: the instance functions.
@@ -203,9 +203,9 @@ constexpr std::array<EnumMember<unsigned char>, N> parseEnumerators(std::string_
   enum Name : U8 { __VA_ARGS__ };                                                                  \
   varSpec std::string_view quorEnumText_##Name = #__VA_ARGS__;                                     \
   varSpec std::array<::Quor::EnumMember<unsigned char>,                                            \
-                     ::Quor::Detail::countEnumerators(quorEnumText_##Name)>                        \
+                     ::Quor::detail::countEnumerators(quorEnumText_##Name)>                        \
       quorEnumMembers_##Name =                                                                     \
-          ::Quor::Detail::parseEnumerators<::Quor::Detail::countEnumerators(quorEnumText_##Name)>( \
+          ::Quor::detail::parseEnumerators<::Quor::detail::countEnumerators(quorEnumText_##Name)>( \
               quorEnumText_##Name);                                                                \
   varSpec ::Quor::EnumType<unsigned char> quorEnumType_##Name{#Name, quorEnumMembers_##Name};      \
   funcSpec constexpr const ::Quor::EnumType<unsigned char>& quorEnumType(Name) noexcept {          \

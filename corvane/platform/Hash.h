@@ -29,7 +29,7 @@ struct HashHelper {
   static constexpr U32 hashSeed32() noexcept { return 0x5bd1e995u; }
 };
 
-namespace Detail {
+namespace detail {
 
 constexpr U64 fmix64(U64 k) noexcept {
   k ^= k >> 33;
@@ -49,14 +49,14 @@ constexpr U64 fnv1a64(std::string_view bytes) noexcept {
   return h;
 }
 
-}  // namespace Detail
+}  // namespace detail
 
 constexpr U64 mixWord(U64 seed, U64 word) noexcept {
-  return Detail::fmix64(seed ^ Detail::fmix64(word + 0x9e3779b97f4a7c15ULL));
+  return detail::fmix64(seed ^ detail::fmix64(word + 0x9e3779b97f4a7c15ULL));
 }
 
 constexpr U64 hashBytes(U64 seed, std::string_view bytes) noexcept {
-  return mixWord(seed, Detail::fnv1a64(bytes) ^ Detail::fmix64(bytes.size()));
+  return mixWord(seed, detail::fnv1a64(bytes) ^ detail::fmix64(bytes.size()));
 }
 
 // A type that hashes itself.

@@ -33,18 +33,18 @@
 
 namespace Quor {
 
-namespace Detail {
+namespace detail {
 // Value type void marks a set.
 template <class Key, class Value, class Hash, class KeyEqual>
 using HashMap2018Storage =
     std::conditional_t<std::is_void_v<Value>, std::unordered_set<Key, Hash, KeyEqual>,
                        std::unordered_map<Key, Value, Hash, KeyEqual>>;
-}  // namespace Detail
+}  // namespace detail
 
 template <class Key, class Value = void, class Hash = std::hash<Key>,
           class KeyEqual = std::equal_to<Key>>
 class HashMap2018 {
-  using Storage = Detail::HashMap2018Storage<Key, Value, Hash, KeyEqual>;
+  using Storage = detail::HashMap2018Storage<Key, Value, Hash, KeyEqual>;
 
  public:
   static constexpr bool kIsSet = std::is_void_v<Value>;

@@ -54,10 +54,10 @@ TEST(Hash, SmallInputsSpreadOverTheWord) {
 
 TEST(Hash, FinaliserMatchesMurmur3) {
   // Reference values of MurmurHash3's fmix64 and of 64-bit FNV-1a.
-  EXPECT_EQ(Quor::Detail::fmix64(0), 0u);
-  EXPECT_EQ(Quor::Detail::fmix64(1), 0xb456bcfc34c2cb2cULL);
-  EXPECT_EQ(Quor::Detail::fnv1a64(""), 0xcbf29ce484222325ULL);
-  EXPECT_EQ(Quor::Detail::fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
+  EXPECT_EQ(Quor::detail::fmix64(0), 0u);
+  EXPECT_EQ(Quor::detail::fmix64(1), 0xb456bcfc34c2cb2cULL);
+  EXPECT_EQ(Quor::detail::fnv1a64(""), 0xcbf29ce484222325ULL);
+  EXPECT_EQ(Quor::detail::fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
 }
 
 }  // namespace

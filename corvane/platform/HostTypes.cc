@@ -133,7 +133,7 @@ CORVANE_DEFINE_COMMON(QosMap)
 namespace Ilvo {
 
 IntfId::IntfId(std::string_view name) noexcept
-    : value_(name.empty() ? 0 : (Quor::Detail::fnv1a64(name) | kNamedBit)) {}
+    : value_(name.empty() ? 0 : (Quor::detail::fnv1a64(name) | kNamedBit)) {}
 
 IntfId::IntfId(Quor::CharRange& range) {
   range.skipSpace();

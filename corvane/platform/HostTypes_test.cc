@@ -1,11 +1,12 @@
 #include "corvane/platform/HostTypes.h"
-#include "corvane/platform/testing/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <type_traits>
 #include <unordered_set>
+
+#include "corvane/platform/testing/TextTestSupport.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(HostTypes, IntfIdFromNames) {
   EXPECT_EQ(et1, Ilvo::IntfId(std::string("Ethernet1")));
   EXPECT_NE(et1, Ilvo::IntfId("Ethernet2"));
   EXPECT_NE(et1.value() & Ilvo::IntfId::kNamedBit, 0u);
-  EXPECT_EQ(et1.value(), Quor::Detail::fnv1a64("Ethernet1") | Ilvo::IntfId::kNamedBit);
+  EXPECT_EQ(et1.value(), Quor::detail::fnv1a64("Ethernet1") | Ilvo::IntfId::kNamedBit);
   // A quoted name decodes like the name; encoding gives the number.
   EXPECT_EQ(Ilvo::IntfId::strepToValue("\"Ethernet1\""), et1);
   EXPECT_EQ(Ilvo::IntfId::strepToValue(Quor::valueToStrep(et1)), et1);

@@ -465,7 +465,7 @@ class CORVANE_API TypeInfo {
   std::vector<AttributeInfo> attributes_;
 };
 
-namespace Detail {
+namespace detail {
 
 template <class T>
 concept HasStaticStrepToValue = requires(const std::string& text) {
@@ -637,7 +637,7 @@ struct Callable<F> : CallableWith<F, C, R, A...> {};
 template <class C, class R, bool NE, class... A, R (C::*F)(A...) const noexcept(NE)>
 struct Callable<F> : CallableWith<F, const C, R, A...> {};
 
-}  // namespace Detail
+}  // namespace detail
 
 // One type-definition module: a name and its types in registration order.
 class CORVANE_API TypeModule {
@@ -648,7 +648,7 @@ class CORVANE_API TypeModule {
   // QUOR_ENUM is registered as kind enumeration, with its members).
   template <class T>
   TypeModule& add(std::string qualifiedName, bool hashable) & {
-    TypeInfo info(std::move(qualifiedName), Detail::makeTypeOps<T>(hashable),
+    TypeInfo info(std::move(qualifiedName), detail::makeTypeOps<T>(hashable),
                   DeclaredEnum<T> ? TypeKind::enumeration : TypeKind::value);
     if constexpr (DeclaredEnum<T>) info.membersAre(quorEnumType(T{}).members());
     addType(std::move(info));
@@ -728,7 +728,7 @@ const TypeInfo& typeRecordOf() {
     }
     // Never destroyed, like the registry's records: values may outlive static destruction.
     return *new TypeInfo(std::string(TypeName<T>::value),
-                         Detail::makeTypeOps<T>(Detail::Hashable<T>));
+                         detail::makeTypeOps<T>(detail::Hashable<T>));
   }();
   return type;
 }
@@ -743,7 +743,7 @@ TypeInfo& TypeInfo::constant(std::string constName, const C& value) & {
 
 template <auto F, auto Check>
 TypeInfo& TypeInfo::callable(std::string callName, std::vector<std::string> argumentNames) & {
-  using Call = Detail::Callable<F>;
+  using Call = detail::Callable<F>;
   if (argumentNames.size() != Call::arity) {
     throw std::logic_error("callable '" + callName + "' of '" + name_ + "' takes " +
                            std::to_string(Call::arity) + " arguments, " +
@@ -759,8 +759,8 @@ TypeInfo& TypeInfo::callable(std::string callName, std::vector<std::string> argu
   ops.call = &Call::call;
   if constexpr (!std::is_null_pointer_v<decltype(Check)>) ops.check = &Call::template check<Check>;
   using R = typename Call::Result;
-  return add(AttributeInfo::callable(std::move(callName), std::string(Detail::resultTypeName<R>()),
-                                     Detail::resultCppTypeName<R>(), Call::isStatic,
+  return add(AttributeInfo::callable(std::move(callName), std::string(detail::resultTypeName<R>()),
+                                     detail::resultCppTypeName<R>(), Call::isStatic,
                                      std::move(arguments), ops));
 }
 

@@ -90,7 +90,7 @@ struct Counter {
 // argument typed Mode show Mode's registered name.
 const Quor::ModuleRegistrar callablesRegistrar(
     Quor::TypeModule("Test/Callables")
-        .add(Quor::TypeInfo("RegistryTest::Counter", Quor::Detail::makeTypeOps<Counter>(false))
+        .add(Quor::TypeInfo("RegistryTest::Counter", Quor::detail::makeTypeOps<Counter>(false))
                  .constant("limit", U8{200})
                  .constant("defaultMode", modeOn)
                  .callable<&Counter::sum>("sum", {"a", "b"})
@@ -387,7 +387,7 @@ TEST(ModuleRegistryAttributes, MisuseAndBadArgumentsAreExceptionsNamingThem) {
 }
 
 TEST(ModuleRegistryAttributes, BuildingRefusesMismatchedNames) {
-  Quor::TypeInfo info("Test::Building", Quor::Detail::makeTypeOps<RegistryTest::Counter>(false));
+  Quor::TypeInfo info("Test::Building", Quor::detail::makeTypeOps<RegistryTest::Counter>(false));
   EXPECT_THROW(info.callable<&RegistryTest::Counter::sum>("sum", {"a"}), std::logic_error);
   EXPECT_THROW(info.callable<&RegistryTest::Counter::sum>("sum", {"a", "a"}), std::logic_error);
   info.constant("limit", U8{1});

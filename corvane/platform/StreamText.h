@@ -6,7 +6,7 @@
 #include <ostream>
 #include <type_traits>
 
-namespace Quor::Detail {
+namespace Quor::detail {
 
 template <class T>
 inline void streamPiece(std::ostream& os, const T& value) {
@@ -17,4 +17,4 @@ inline void streamPiece(std::ostream& os, const T& value) {
   }
 }
 
-}  // namespace Quor::Detail
+}  // namespace Quor::detail

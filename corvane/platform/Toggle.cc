@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "corvane/platform/EchoText.h"
-#include "corvane/platform/ToggleFile.h"
+#include "corvane/platform/internal/ToggleFile.h"
 
 namespace Quor {
 namespace {

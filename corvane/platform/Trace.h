@@ -34,7 +34,7 @@ class TraceStream {
  public:
   template <class T>
   TraceStream& operator<<(const T& value) {
-    Detail::streamPiece(os_, value);
+    detail::streamPiece(os_, value);
     return *this;
   }
   std::string str() const { return os_.str(); }

@@ -24,24 +24,24 @@
 
 namespace Quor {
 
-namespace Detail {
+namespace detail {
 template <class T>
 concept NamedClass = requires {
   { T::typeName } -> std::convertible_to<std::string_view>;
 };
 template <class T>
 inline constexpr bool alwaysFalse = false;
-}  // namespace Detail
+}  // namespace detail
 
 template <class T>
 struct TypeName {
   static constexpr std::string_view value = [] {
-    if constexpr (Detail::NamedClass<T>) {
+    if constexpr (detail::NamedClass<T>) {
       return std::string_view(T::typeName);
     } else if constexpr (DeclaredEnum<T>) {
       return quorEnumType(T{}).typeName();
     } else {
-      static_assert(Detail::alwaysFalse<T>, "no reflection name for this type");
+      static_assert(detail::alwaysFalse<T>, "no reflection name for this type");
       return std::string_view();
     }
   }();

@@ -2,10 +2,11 @@
 """Generates the table classes from their layout data.
 
     generate.py [--root DIR] --out DIR [--check] [--list-outputs] [--classes-only]
-                [--docs FILE] [--stamp FILE] SHARED.toml BLOCK.toml...
+                [--chip-list HEADER] [--docs FILE] [--stamp FILE] SHARED.toml BLOCK.toml...
 
 The data is validated first; any fault stops with a message naming the file, the class and the
-key, and exit status 1. --check stops there. Otherwise every output is written under --out, but
+key, and exit status 1. With --chip-list, the data's chips are also checked against the library's
+chip list (corvane/platform/ChipType.h), and ChipAgreement.cc is generated. --check stops there. Otherwise every output is written under --out, but
 only when its text changed, so that unchanged classes are not recompiled.
 """
 
@@ -17,6 +18,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import chiplist  # noqa: E402
 import emit_cpp  # noqa: E402
 import emit_markdown  # noqa: E402
 from layoutdata import DataError, load  # noqa: E402
@@ -45,6 +47,8 @@ def main(argv=None) -> int:
     parser.add_argument("--list-outputs", action="store_true", help="print the files that would be generated")
     parser.add_argument("--classes-only", action="store_true",
                         help="only the class headers and sources (no umbrella header, no catalogue)")
+    parser.add_argument("--chip-list", type=Path,
+                        help="the C++ header with the library's chip list, checked against the data")
     parser.add_argument("--docs", type=Path, help="write the reference document (Markdown) there")
     parser.add_argument("--stamp", type=Path, help="touch this file after a successful run")
     args = parser.parse_args(argv)
@@ -56,9 +60,24 @@ def main(argv=None) -> int:
     except DataError as e:
         print(f"tablegen: error: {e}", file=sys.stderr)
         return 1
+    if args.chip_list is not None:
+        shown = args.chip_list.as_posix()
+        if args.root is not None:
+            try:
+                shown = args.chip_list.resolve().relative_to(args.root.resolve()).as_posix()
+            except ValueError:
+                pass
+        try:
+            chiplist.check(chiplist.read(args.chip_list, shown), shown, data.shared, args.shared)
+        except chiplist.ChipListError as e:
+            print(f"tablegen: error: {e}", file=sys.stderr)
+            return 1
     if args.check:
         return 0
     files = emit_cpp.outputs(data, classes_only=args.classes_only)
+    if args.chip_list is not None and not args.classes_only:
+        files[f"{emit_cpp.OUT_DIR}/ChipAgreement.cc"] = chiplist.agreement_source(
+            emit_cpp.banner(data.shared.file), data.shared)
     if args.list_outputs:
         for rel in files:
             print(rel)

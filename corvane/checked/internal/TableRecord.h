@@ -7,6 +7,6 @@
 
 namespace Corvane::Checked {
 
-inline const Hardware::TableEntry& recordOf(const Table& table) noexcept { return *table.record_; }
+inline const Hardware::TableRecord& recordOf(const Table& table) noexcept { return *table.record_; }
 
 }  // namespace Corvane::Checked

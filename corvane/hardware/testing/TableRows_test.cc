@@ -3,6 +3,7 @@
 
 #include "corvane/hardware/testing/TableRows_test.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +13,25 @@
 #include "corvane/hardware/testing/Support_test.h"
 
 namespace CorvaneTest::Rows {
+
+std::vector<const ClassList*>& registeredLists() {
+  static std::vector<const ClassList*> lists;
+  return lists;
+}
+
+// Every class of the catalogue is described by rows in the test file of its block, but for
+// EgressEditingTable, on which the frame's rules are proven one by one
+// (EgressEditingTable_test.cc).
+TEST(TableRows, EveryCatalogueClassHasRows) {
+  std::vector<std::string> described = {"EgressEditingTable"};
+  for (const ClassList* list : registeredLists()) {
+    for (const ClassRows* rows : *list) described.emplace_back(rows->name);
+  }
+  for (const Hardware::TableRecord& record : Hardware::tableCatalogue()) {
+    EXPECT_NE(std::find(described.begin(), described.end(), record.name()), described.end())
+        << record.name() << " has no rows";
+  }
+}
 
 std::string rowsName(const testing::TestParamInfo<const ClassRows*>& info) {
   return info.param->name;
@@ -51,11 +71,11 @@ void forEachChipAndVariant(const ClassRows& rows, F&& f) {
   }
 }
 
-const Hardware::TableEntry& entryOf(const ClassRows& rows) {
-  const Hardware::TableEntry* entry = Hardware::findTable(rows.name);
+const Hardware::TableRecord& entryOf(const ClassRows& rows) {
+  const Hardware::TableRecord* entry = Hardware::findTable(rows.name);
   if (entry == nullptr) {
     ADD_FAILURE() << rows.name << " is not in the catalogue";
-    static const Hardware::TableEntry none{};
+    static const Hardware::TableRecord none{};
     return none;
   }
   return *entry;
@@ -111,7 +131,7 @@ TEST_P(TableRowsTest, Metadata) {
 
 TEST_P(TableRowsTest, Fields) {
   const ClassRows& rows = *GetParam();
-  const Hardware::TableEntry& entry = entryOf(rows);
+  const Hardware::TableRecord& entry = entryOf(rows);
   ASSERT_NE(entry.table, nullptr);
   // The rows name every field of the class, with its number, hardware name and value type.
   EXPECT_EQ(entry.fieldCount(), rows.fields.size());

@@ -129,6 +129,13 @@ struct ClassRows {
 
 using ClassList = std::vector<const ClassRows*>;
 
+// Every list that a block's test file runs (TABLE_ROWS), so that a class of the catalogue with no
+// rows is found.
+std::vector<const ClassList*>& registeredLists();
+struct ListRegistrar {
+  explicit ListRegistrar(const ClassList& list) { registeredLists().push_back(&list); }
+};
+
 // The name of a parameterised case: the class name.
 std::string rowsName(const testing::TestParamInfo<const ClassRows*>& info);
 
@@ -143,4 +150,5 @@ class TableRowsDeathTest : public testing::TestWithParam<const ClassRows*> {};
   namespace CorvaneTest::Rows {                                                           \
   INSTANTIATE_TEST_SUITE_P(block, TableRowsTest, testing::ValuesIn(list), rowsName);      \
   INSTANTIATE_TEST_SUITE_P(block, TableRowsDeathTest, testing::ValuesIn(list), rowsName); \
+  const ListRegistrar block##Rows{list};                                                  \
   }

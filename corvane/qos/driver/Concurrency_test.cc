@@ -91,7 +91,7 @@ struct TableCase {
 
 std::vector<TableCase> tableCases() {
   std::vector<TableCase> cases;
-  for (const Hardware::TableEntry& entry : Hardware::tableCatalogue()) {
+  for (const Hardware::TableRecord& entry : Hardware::tableCatalogue()) {
     const U32 chip = static_cast<U32>(std::countr_zero(entry.chips()));
     const U32 variant = static_cast<U32>(std::countr_zero(entry.variants(chip)));
     cases.push_back({std::string(entry.name()), static_cast<Hardware::ChipType>(chip),

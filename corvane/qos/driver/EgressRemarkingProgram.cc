@@ -2,9 +2,9 @@
 
 #include "corvane/hardware/Bits.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/qos/driver/EgressRemarkingRules.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"
+#include "corvane/qos/driver/internal/EgressRemarkingRules.h"
 
 namespace Corvane {
 namespace {
@@ -62,8 +62,8 @@ EgressRemarkingProgram egressRemarkingProgram(const Hardware::Sand::FapRevision&
         row->fwdPlus1.selection = fwdPlus1;
         row->fwdPlus1.code = fwdPlus1Code;
         row->fwdPlus1.offset = offset;
-        ::Detail::orBits(fwdVector.words.data(), offset, kCodeBits, fwdCode);
-        ::Detail::orBits(fwdPlus1Vector.words.data(), offset, kCodeBits, fwdPlus1Code);
+        Hardware::detail::orBits(fwdVector.words.data(), offset, kCodeBits, fwdCode);
+        Hardware::detail::orBits(fwdPlus1Vector.words.data(), offset, kCodeBits, fwdPlus1Code);
       }
     }
   }

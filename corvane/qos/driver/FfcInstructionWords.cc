@@ -5,8 +5,8 @@
 #include "corvane/hardware/tables/IppbPhbEcnContextActionMem.h"
 #include "corvane/hardware/tables/IppbPhbTcDpContextActionMem.h"
 #include "corvane/platform/Assert.h"
-#include "corvane/qos/driver/FfcShiftCounts.h"
 #include "corvane/qos/driver/QosToggles.h"
+#include "corvane/qos/driver/internal/FfcShiftCounts.h"
 
 namespace Corvane {
 

@@ -15,8 +15,8 @@
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Trace.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
-#include "corvane/qos/driver/FfcShiftCounts.h"
 #include "corvane/qos/driver/QosToggles.h"
+#include "corvane/qos/driver/internal/FfcShiftCounts.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 
 namespace Corvane {

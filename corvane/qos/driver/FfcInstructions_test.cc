@@ -10,7 +10,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/platform/testing/TextTestSupport.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
-#include "corvane/qos/driver/FfcShiftCounts.h"
+#include "corvane/qos/driver/internal/FfcShiftCounts.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 
 namespace {

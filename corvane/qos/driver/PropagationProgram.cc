@@ -45,7 +45,7 @@ PropagationProgram propagationProgram(const Hardware::Sand::FapRevision& fapRevi
           "profile entry " + std::to_string(p.hwProfile) + " lies past the register");
     }
     // An entry may straddle two words.
-    ::Detail::orBits(data.words.data(), p.offset, entryBits, p.packed);
+    Hardware::detail::orBits(data.words.data(), p.offset, entryBits, p.packed);
   }
   reg.vttQosPropagProfileMapDataIs(data);
   program.reg = {Register::kTable.name, "vttQosPropagProfileMapData", data,

@@ -10,8 +10,8 @@
 #include "corvane/hardware/Bits.h"
 #include "corvane/platform/Assert.h"
 #include "corvane/platform/AttrText.h"
-#include "corvane/qos/driver/EgressRemarkingRules.h"
 #include "corvane/qos/driver/QosToggles.h"
+#include "corvane/qos/driver/internal/EgressRemarkingRules.h"
 
 namespace Corvane {
 
@@ -292,7 +292,7 @@ Raw128 CorvaneEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const 
   // straddles the two 64-bit halves (bits 63..65); orBits crosses word boundaries.
   Raw128 result = vector;
   constexpr unsigned kBits = etppACfgMapFwdLayerTypePerLayerBits;
-  ::Detail::orBits(result.words.data(), kBits * layerType, kBits, code);
+  Hardware::detail::orBits(result.words.data(), kBits * layerType, kBits, code);
   return result;
 }
 

@@ -30,7 +30,7 @@ void checkHandleInitialized(const FfcInstructions& instructions) {
 }
 
 Quor::TypeModule basicTypesModule() {
-  using Detail::valueType;
+  using detail::valueType;
   Quor::TypeModule module{std::string(kQosBasicTypesModule)};
   module.add<FfcInstructions::Type>("Corvane::FfcInstructions::Type", true);
   module.add<NwkQosIntMapId>("Corvane::NwkQosIntMapId", true);
@@ -69,7 +69,7 @@ Quor::TypeModule basicTypesModule() {
   module.add(valueType<QosCodefConfig>());
   module.add(valueType<QosBacklogConfig>());
   // The six configuration entities (QosConfigEntities.h).
-  Detail::addQosConfigEntities(module);
+  detail::addQosConfigEntities(module);
   return module;
 }
 

@@ -97,8 +97,8 @@ class CORVANE_API PcpDeiMap {
  public:
   static constexpr std::string_view typeName = "Corvane::PcpDeiMap";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("pcp", &PcpDeiMap::pcp_),
-                      Detail::attribute("dei", &PcpDeiMap::dei_));
+    return std::tuple(detail::attribute("pcp", &PcpDeiMap::pcp_),
+                      detail::attribute("dei", &PcpDeiMap::dei_));
   }
 
   CORVANE_VALUE_TYPE(PcpDeiMap);
@@ -124,7 +124,7 @@ class CORVANE_API QosProfile {
  public:
   static constexpr std::string_view typeName = "Corvane::QosProfile";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("value", &QosProfile::value_));
+    return std::tuple(detail::attribute("value", &QosProfile::value_));
   }
 
   CORVANE_VALUE_TYPE(QosProfile);
@@ -150,7 +150,7 @@ class CORVANE_API QosPropagationProfile {
  public:
   static constexpr std::string_view typeName = "Corvane::QosPropagationProfile";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("qppId", &QosPropagationProfile::qppId_));
+    return std::tuple(detail::attribute("qppId", &QosPropagationProfile::qppId_));
   }
 
   CORVANE_VALUE_TYPE(QosPropagationProfile);
@@ -180,17 +180,17 @@ class CORVANE_API QosPropagProfileMapEntry {
   static constexpr std::string_view typeName = "Corvane::QosPropagProfileMapEntry";
   static constexpr auto attributes() {
     using E = QosPropagProfileMapEntry;
-    return std::tuple(Detail::attribute("qosPropagationProfile", &E::qosPropagationProfile_),
-                      Detail::attribute("phbPropagationStrength", &E::phbPropagationStrength_),
-                      Detail::attribute("phbCompareStrength", &E::phbCompareStrength_),
-                      Detail::attribute("dpPropagationStrength", &E::dpPropagationStrength_),
-                      Detail::attribute("dpCompareStrength", &E::dpCompareStrength_),
-                      Detail::attribute("rmPropagationStrength", &E::rmPropagationStrength_),
-                      Detail::attribute("rmCompareStrength", &E::rmCompareStrength_),
-                      Detail::attribute("ecnPropagationStrength", &E::ecnPropagationStrength_),
-                      Detail::attribute("ecnCompareStrength", &E::ecnCompareStrength_),
-                      Detail::attribute("ttlPropagationStrength", &E::ttlPropagationStrength_),
-                      Detail::attribute("ttlCompareStrength", &E::ttlCompareStrength_));
+    return std::tuple(detail::attribute("qosPropagationProfile", &E::qosPropagationProfile_),
+                      detail::attribute("phbPropagationStrength", &E::phbPropagationStrength_),
+                      detail::attribute("phbCompareStrength", &E::phbCompareStrength_),
+                      detail::attribute("dpPropagationStrength", &E::dpPropagationStrength_),
+                      detail::attribute("dpCompareStrength", &E::dpCompareStrength_),
+                      detail::attribute("rmPropagationStrength", &E::rmPropagationStrength_),
+                      detail::attribute("rmCompareStrength", &E::rmCompareStrength_),
+                      detail::attribute("ecnPropagationStrength", &E::ecnPropagationStrength_),
+                      detail::attribute("ecnCompareStrength", &E::ecnCompareStrength_),
+                      detail::attribute("ttlPropagationStrength", &E::ttlPropagationStrength_),
+                      detail::attribute("ttlCompareStrength", &E::ttlCompareStrength_));
   }
 
   CORVANE_VALUE_TYPE(QosPropagProfileMapEntry);
@@ -281,12 +281,12 @@ class CORVANE_API FfcInstructions {
     using F = FfcInstructions;
     // The application and revision are fixed at construction (the shift counts derive from them);
     // the shift counts are settable.
-    return std::tuple(Detail::fixedAttribute("qosAppType", &F::qosAppType_),
-                      Detail::fixedAttribute("fapRevision", &F::fapRevision_),
-                      Detail::attribute("fieldOffsetShiftBits", &F::fieldOffsetShiftBits_),
-                      Detail::attribute("fieldSizeShiftBits", &F::fieldSizeShiftBits_),
-                      Detail::attribute("opcodeShiftBits", &F::opcodeShiftBits_),
-                      Detail::attribute("indexShiftBits", &F::indexShiftBits_));
+    return std::tuple(detail::fixedAttribute("qosAppType", &F::qosAppType_),
+                      detail::fixedAttribute("fapRevision", &F::fapRevision_),
+                      detail::attribute("fieldOffsetShiftBits", &F::fieldOffsetShiftBits_),
+                      detail::attribute("fieldSizeShiftBits", &F::fieldSizeShiftBits_),
+                      detail::attribute("opcodeShiftBits", &F::opcodeShiftBits_),
+                      detail::attribute("indexShiftBits", &F::indexShiftBits_));
   }
   CORVANE_VALUE_TYPE(FfcInstructions);
 
@@ -295,7 +295,7 @@ class CORVANE_API FfcInstructions {
   // Stores both, then handleInitialized().
   FfcInstructions(QosAppType qosAppType, const Hardware::Sand::FapRevision& fapRevision);
   // All attributes zero and nothing derived: where decoding starts.
-  explicit FfcInstructions(Detail::UndecodedTag) noexcept {}
+  explicit FfcInstructions(detail::UndecodedTag) noexcept {}
 
   // Derives the four shift counts from the layouts of the revision's chip type.
   void handleInitialized();
@@ -342,8 +342,8 @@ class CORVANE_API QosCodefConfig {
  public:
   static constexpr std::string_view typeName = "Corvane::QosCodefConfig";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("fapName", &QosCodefConfig::fapName_),
-                      Detail::attribute("intfId", &QosCodefConfig::intfId_));
+    return std::tuple(detail::attribute("fapName", &QosCodefConfig::fapName_),
+                      detail::attribute("intfId", &QosCodefConfig::intfId_));
   }
 
   CORVANE_VALUE_TYPE(QosCodefConfig);
@@ -370,8 +370,8 @@ class CORVANE_API QosBacklogConfig {
  public:
   static constexpr std::string_view typeName = "Corvane::QosBacklogConfig";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("qosCodefConfig", &QosBacklogConfig::qosCodefConfig_),
-                      Detail::attribute("operationAdd", &QosBacklogConfig::operationAdd_));
+    return std::tuple(detail::attribute("qosCodefConfig", &QosBacklogConfig::qosCodefConfig_),
+                      detail::attribute("operationAdd", &QosBacklogConfig::operationAdd_));
   }
 
   CORVANE_VALUE_TYPE(QosBacklogConfig);

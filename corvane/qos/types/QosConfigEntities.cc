@@ -45,7 +45,7 @@ QosCodefConfigResponse::Ptr qosCodefConfigResponseFactory(const Pelago::String& 
 
 // ---- Reflection ----
 
-namespace Detail {
+namespace detail {
 
 struct SetEntityAccess {
   template <class E>
@@ -66,7 +66,7 @@ struct SetEntityAccess {
   }
 };
 
-}  // namespace Detail
+}  // namespace detail
 
 namespace {
 
@@ -111,7 +111,7 @@ class SetEntityWalk final : public Quor::MemberWalk {
 
  private:
   const typename E::MemberSet& members() const {
-    return Detail::SetEntityAccess::members(*entity_);
+    return detail::SetEntityAccess::members(*entity_);
   }
   void checkUnchanged() const {
     if (entity_->setVersion() != version_) {
@@ -139,7 +139,7 @@ template <class E>
 class SetEntityReflector final : public Quor::EntityReflector {
   using Key = typename E::KeyType;
   using Member = typename E::MemberType;
-  using Access = Detail::SetEntityAccess;
+  using Access = detail::SetEntityAccess;
 
  public:
   using Factory = Pelago::Ptr<E> (*)(const Key& key);
@@ -197,7 +197,7 @@ Quor::TypeInfo entityType(typename SetEntityReflector<E>::Factory factory) {
 
 }  // namespace
 
-void Detail::addQosConfigEntities(Quor::TypeModule& module) {
+void detail::addQosConfigEntities(Quor::TypeModule& module) {
   module.add(entityType<QosCodefConfigRequest>(&QosCodefConfigRequest::QosCodefConfigRequestIs));
   module.add(entityType<QosCodefConfigResponse>(&QosCodefConfigResponse::QosCodefConfigResponseIs));
   // The host constructs these directly.

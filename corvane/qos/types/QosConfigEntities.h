@@ -37,7 +37,7 @@
 
 namespace Corvane {
 
-namespace Detail {
+namespace detail {
 
 // Members of the QosCodefConfig sets hash with QosCodefConfig's own hash, seed 0.
 struct CORVANE_API QosCodefConfigMemberHash {
@@ -62,17 +62,17 @@ template <class Entity, class Key>
 using IntfIdSet =
     SetEntity<Entity, Key, Ilvo::IntfId, IntfIdMemberHash, std::equal_to<Ilvo::IntfId>, false>;
 
-}  // namespace Detail
+}  // namespace detail
 
 class CORVANE_API QosCodefConfigRequest final
-    : public Detail::QosCodefConfigSet<QosCodefConfigRequest> {
+    : public detail::QosCodefConfigSet<QosCodefConfigRequest> {
   CORVANE_SET_ENTITY(QosCodefConfigRequest, name, request);
   // A new entity with that name, held by the returned handle.
   static Ptr QosCodefConfigRequestIs(const Pelago::String& name);
 };
 
 class CORVANE_API QosCodefConfigResponse final
-    : public Detail::QosCodefConfigSet<QosCodefConfigResponse> {
+    : public detail::QosCodefConfigSet<QosCodefConfigResponse> {
   CORVANE_SET_ENTITY(QosCodefConfigResponse, name, response);
   // A new entity with that name, held by the returned handle.
   static Ptr QosCodefConfigResponseIs(const Pelago::String& name);
@@ -84,28 +84,28 @@ CORVANE_API QosCodefConfigRequest::Ptr qosCodefConfigRequestFactory(const Pelago
 CORVANE_API QosCodefConfigResponse::Ptr qosCodefConfigResponseFactory(const Pelago::String& name);
 
 class CORVANE_API CosToTcMapToIntf final
-    : public Detail::IntfIdSet<CosToTcMapToIntf, QosLib::QosMap> {
+    : public detail::IntfIdSet<CosToTcMapToIntf, QosLib::QosMap> {
   CORVANE_SET_ENTITY(CosToTcMapToIntf, qosMap, intfs);
 };
 
 class CORVANE_API DscpToTcMapToIntf final
-    : public Detail::IntfIdSet<DscpToTcMapToIntf, QosLib::QosMap> {
+    : public detail::IntfIdSet<DscpToTcMapToIntf, QosLib::QosMap> {
   CORVANE_SET_ENTITY(DscpToTcMapToIntf, qosMap, intfs);
 };
 
 class CORVANE_API ExpToTcProfileToIntf final
-    : public Detail::IntfIdSet<ExpToTcProfileToIntf, Qos::ExpToTcProfileName> {
+    : public detail::IntfIdSet<ExpToTcProfileToIntf, Qos::ExpToTcProfileName> {
   CORVANE_SET_ENTITY(ExpToTcProfileToIntf, profileName, intfs);
 };
 
 class CORVANE_API TcDpToDscpMapToIntf final
-    : public Detail::IntfIdSet<TcDpToDscpMapToIntf, Qos::DscpRewriteMapName> {
+    : public detail::IntfIdSet<TcDpToDscpMapToIntf, Qos::DscpRewriteMapName> {
   CORVANE_SET_ENTITY(TcDpToDscpMapToIntf, mapName, intf);
 };
 
-namespace Detail {
+namespace detail {
 // Adds the six entity types to the module being built (Corvane/QosBasicTypes).
 void addQosConfigEntities(Quor::TypeModule& module);
-}  // namespace Detail
+}  // namespace detail
 
 }  // namespace Corvane

@@ -51,7 +51,7 @@ Quor::TypeModule egressRemarkingTypesModule() {
   addEnum<FaiNamespace>(module);
   addEnum<FwdQosRemarkOrKeepOrInxs>(module);
   addEnum<InxsQosProfile>(module);
-  using Detail::valueType;
+  using detail::valueType;
   using HwValue = QosTypeFwdPlus1HwValue;
   module.add(valueType<HwValue>()
                  .constant("min", HwValue::min)

@@ -67,7 +67,7 @@ QUOR_ENUM(InxsQosProfile, inxsQosProfileNone, inxsQosProfileAlways, inxsQosProfi
  public:                                                                              \
   static constexpr std::string_view typeName = "Corvane::" #T;                        \
   static constexpr auto attributes() {                                                \
-    return std::tuple(Detail::boundedAttribute("value", &T::value_, &T::checkValue)); \
+    return std::tuple(detail::boundedAttribute("value", &T::value_, &T::checkValue)); \
   }                                                                                   \
   static constexpr U8 min = 0;                                                        \
   static constexpr U8 max = Max;                                                      \
@@ -78,7 +78,7 @@ QUOR_ENUM(InxsQosProfile, inxsQosProfileNone, inxsQosProfileAlways, inxsQosProfi
  private:                                                                             \
   static constexpr U8 checked(U64 value) {                                            \
     if (value > max) {                                                                \
-      Pelago::RangeException::throwException(Detail::boundedRangeText(typeName));     \
+      Pelago::RangeException::throwException(detail::boundedRangeText(typeName));     \
     }                                                                                 \
     return static_cast<U8>(value);                                                    \
   }                                                                                   \
@@ -108,7 +108,7 @@ class CORVANE_API RemarkProfile {
  public:
   static constexpr std::string_view typeName = "Corvane::RemarkProfile";
   static constexpr auto attributes() {
-    return std::tuple(Detail::fixedAttribute("value", &RemarkProfile::value_));
+    return std::tuple(detail::fixedAttribute("value", &RemarkProfile::value_));
   }
 
   CORVANE_VALUE_TYPE(RemarkProfile);
@@ -154,7 +154,7 @@ class CORVANE_API NwkQosBase {
  public:
   static constexpr std::string_view typeName = "Corvane::NwkQosBase";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("nwkQos", &NwkQosBase::nwkQos_));
+    return std::tuple(detail::attribute("nwkQos", &NwkQosBase::nwkQos_));
   }
 
   CORVANE_VALUE_TYPE(NwkQosBase);
@@ -240,7 +240,7 @@ class CORVANE_API NormalizedNwkQos : public NwkQosBase {
   static constexpr auto attributes() {
     return std::tuple_cat(
         NwkQosBase::attributes(),
-        std::tuple(Detail::attribute("isDefaultNwkQos", &NormalizedNwkQos::isDefaultNwkQos_)));
+        std::tuple(detail::attribute("isDefaultNwkQos", &NormalizedNwkQos::isDefaultNwkQos_)));
   }
 
   CORVANE_VALUE_TYPE(NormalizedNwkQos);
@@ -276,9 +276,9 @@ class CORVANE_API InitialNwkQosSelectKey {
   static constexpr std::string_view typeName = "Corvane::InitialNwkQosSelectKey";
   static constexpr auto attributes() {
     using K = InitialNwkQosSelectKey;
-    return std::tuple(Detail::attribute("fwdLyrQosVarType", &K::fwdLyrQosVarType_),
-                      Detail::attribute("fwdPlus1LyrQosVarType", &K::fwdPlus1LyrQosVarType_),
-                      Detail::attribute("ingressNwkQosValid", &K::ingressNwkQosValid_));
+    return std::tuple(detail::attribute("fwdLyrQosVarType", &K::fwdLyrQosVarType_),
+                      detail::attribute("fwdPlus1LyrQosVarType", &K::fwdPlus1LyrQosVarType_),
+                      detail::attribute("ingressNwkQosValid", &K::ingressNwkQosValid_));
   }
 
   CORVANE_VALUE_TYPE(InitialNwkQosSelectKey);
@@ -315,8 +315,8 @@ class CORVANE_API RemarkContextMappingTableIdHolder {
   static constexpr std::string_view typeName = "Corvane::RemarkContextMappingTableIdHolder";
   static constexpr auto attributes() {
     using H = RemarkContextMappingTableIdHolder;
-    return std::tuple(Detail::attribute("context", &H::context_),
-                      Detail::attribute("mappingTableId", &H::mappingTableId_));
+    return std::tuple(detail::attribute("context", &H::context_),
+                      detail::attribute("mappingTableId", &H::mappingTableId_));
   }
 
   CORVANE_VALUE_TYPE(RemarkContextMappingTableIdHolder);
@@ -343,8 +343,8 @@ class CORVANE_API RemarkMapIndex {
  public:
   static constexpr std::string_view typeName = "Corvane::RemarkMapIndex";
   static constexpr auto attributes() {
-    return std::tuple(Detail::attribute("mappingTableId", &RemarkMapIndex::mappingTableId_),
-                      Detail::attribute("tc", &RemarkMapIndex::tc_));
+    return std::tuple(detail::attribute("mappingTableId", &RemarkMapIndex::mappingTableId_),
+                      detail::attribute("tc", &RemarkMapIndex::tc_));
   }
 
   CORVANE_VALUE_TYPE(RemarkMapIndex);

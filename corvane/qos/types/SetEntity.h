@@ -49,12 +49,12 @@
 
 namespace Corvane {
 
-namespace Detail {
+namespace detail {
 // Stands in for the publisher of an entity that does not publish.
 struct NoPublisher {};
 // Generic access to the operations of any set entity, for the entity reflection.
 struct SetEntityAccess;
-}  // namespace Detail
+}  // namespace detail
 
 // Derived: the entity class; Key: the key attribute's type; Member: the set's member type, hashed
 // with MemberHash and compared with MemberEqual; publishes: whether observers learn of changes.
@@ -90,7 +90,7 @@ class CORVANE_API SetEntity : public Pelago::Node, public TrackedAllocation<Deri
   U64 setVersion() const noexcept { return setVersion_; }
 
  protected:
-  friend struct Detail::SetEntityAccess;
+  friend struct detail::SetEntityAccess;
 
   explicit SetEntity(Key key) : key_(std::move(key)) {}
   ~SetEntity() override = default;
@@ -151,7 +151,7 @@ class CORVANE_API SetEntity : public Pelago::Node, public TrackedAllocation<Deri
   Key key_;
   MemberSet members_;
   [[no_unique_address]] mutable std::conditional_t<publishes, Pelago::Publisher,
-                                                   Detail::NoPublisher>
+                                                   detail::NoPublisher>
       publisher_;
   U64 setVersion_ = 0;
 };

@@ -11,8 +11,8 @@
 //    public:
 //     static constexpr std::string_view typeName = "Corvane::PcpDeiMap";
 //     static constexpr auto attributes() {
-//       return std::tuple(Detail::attribute("pcp", &PcpDeiMap::pcp_),
-//                         Detail::attribute("dei", &PcpDeiMap::dei_));
+//       return std::tuple(detail::attribute("pcp", &PcpDeiMap::pcp_),
+//                         detail::attribute("dei", &PcpDeiMap::dei_));
 //     }
 //     CORVANE_VALUE_TYPE(PcpDeiMap);            // text form, isEq, operator==, operator bool
 //     ...
@@ -48,7 +48,7 @@
 #include "corvane/platform/TypeName.h"
 #include "corvane/platform/Types.h"
 
-namespace Corvane::Detail {
+namespace Corvane::detail {
 
 // One stored attribute: its name in the text form, where it lives, whether the reflection may
 // write it (the type has a setter for it) and, for bounded integer attributes, the check that a
@@ -255,39 +255,39 @@ Quor::AttributeInfo storedAttribute() {
 // Constants and callables are added to it before it is registered.
 template <class T>
 Quor::TypeInfo valueType() {
-  Quor::TypeInfo type(std::string(T::typeName), Quor::Detail::makeTypeOps<T>(Quor::SelfHashing<T>));
+  Quor::TypeInfo type(std::string(T::typeName), Quor::detail::makeTypeOps<T>(Quor::SelfHashing<T>));
   [&]<std::size_t... I>(std::index_sequence<I...>) { (type.add(storedAttribute<T, I>()), ...); }
   (std::make_index_sequence<attributeCount<T>>{});
   return type;
 }
 
-}  // namespace Corvane::Detail
+}  // namespace Corvane::detail
 
 // Members every value type gets from its attribute list. Opens a public section.
 #define CORVANE_VALUE_TYPE(T)                                                                   \
  public:                                                                                        \
-  explicit T(::Quor::CharRange& range) : T(::Corvane::Detail::decodeRecord<T>(range)) {}        \
+  explicit T(::Quor::CharRange& range) : T(::Corvane::detail::decodeRecord<T>(range)) {}        \
   static T strepToValue(const ::Pelago::String& text) { return ::Quor::strepToValue<T>(text); } \
-  void encodeTo(std::string& out) const { ::Corvane::Detail::encodeRecord(out, *this); }        \
+  void encodeTo(std::string& out) const { ::Corvane::detail::encodeRecord(out, *this); }        \
   static bool isEq(const void* a, const void* b) {                                              \
-    return ::Corvane::Detail::recordEq(*static_cast<const T*>(a), *static_cast<const T*>(b));   \
+    return ::Corvane::detail::recordEq(*static_cast<const T*>(a), *static_cast<const T*>(b));   \
   }                                                                                             \
-  explicit operator bool() const { return !::Corvane::Detail::recordEq(*this, T()); }           \
+  explicit operator bool() const { return !::Corvane::detail::recordEq(*this, T()); }           \
   friend constexpr bool operator==(const T& a, const T& b) {                                    \
-    return ::Corvane::Detail::recordEq(a, b);                                                   \
+    return ::Corvane::detail::recordEq(a, b);                                                   \
   }                                                                                             \
   using CorvaneValueTypeSelf = T
 
 // Ordering, lexicographic over the attributes in declaration order.
 #define CORVANE_ORDERED_VALUE(T)                                              \
   friend constexpr std::strong_ordering operator<=>(const T& a, const T& b) { \
-    return ::Corvane::Detail::recordCompare(a, b);                            \
+    return ::Corvane::detail::recordCompare(a, b);                            \
   }                                                                           \
   using CorvaneOrderedValueSelf = T
 
 // hash(seed): the framework's hash state started from seed, the attributes mixed in order.
 #define CORVANE_HASHABLE_VALUE(T)                                                 \
-  U64 hash(U64 seed) const { return ::Corvane::Detail::recordHash(*this, seed); } \
+  U64 hash(U64 seed) const { return ::Corvane::detail::recordHash(*this, seed); } \
   using CorvaneHashableValueSelf = T
 
 // A type with no stored attributes that only holds named constants: every object equals every

@@ -50,7 +50,7 @@ U32 hexNumber(const Json& text) {
   return static_cast<U32>(std::stoul(s.substr(2), nullptr, 16));
 }
 
-std::vector<Hardware::ChipType> chipsOf(const Hardware::TableEntry& t) {
+std::vector<Hardware::ChipType> chipsOf(const Hardware::TableRecord& t) {
   std::vector<Hardware::ChipType> chips;
   for (Hardware::ChipType c : Hardware::kSupportedChipTypes) {
     if (Hardware::chipInMask(c, t.chips())) chips.push_back(c);
@@ -58,7 +58,7 @@ std::vector<Hardware::ChipType> chipsOf(const Hardware::TableEntry& t) {
   return chips;
 }
 
-std::vector<U32> variantsOf(const Hardware::TableEntry& t, Hardware::ChipType chip) {
+std::vector<U32> variantsOf(const Hardware::TableRecord& t, Hardware::ChipType chip) {
   std::vector<U32> variants;
   for (U32 v = 0; v < 32; ++v) {
     if (((t.variants(chip) >> v) & 1u) != 0) variants.push_back(v);
@@ -122,7 +122,7 @@ void expectBitMapMatchesFields(const Json& view) {
 }
 
 // `view` is the chip group's layout in the variant, `place` the chip's own item in it.
-void expectViewAgrees(const Hardware::TableEntry& t, Hardware::ChipType chip, U32 variant,
+void expectViewAgrees(const Hardware::TableRecord& t, Hardware::ChipType chip, U32 variant,
                       const Json& view, const Json& place) {
   const Hardware::TableShape shape = *t.shape(chip, variant);
   EXPECT_EQ(view.at("width"), shape.width);
@@ -205,7 +205,7 @@ TEST(ReferenceAgreement, StartPageListsEveryClassWithItsGeometry) {
   const auto catalogue = Hardware::tableCatalogue();
   ASSERT_EQ(list.size(), catalogue.size());
   for (std::size_t n = 0; n < catalogue.size(); ++n) {
-    const Hardware::TableEntry& t = catalogue[n];
+    const Hardware::TableRecord& t = catalogue[n];
     const Json& item = list[n];
     SCOPED_TRACE(std::string(t.name()));
     EXPECT_EQ(item.at("name"), t.name());
@@ -233,7 +233,7 @@ TEST(ReferenceAgreement, StartPageListsEveryClassWithItsGeometry) {
 TEST(ReferenceAgreement, EveryClassOnEveryChipAndVariant) {
   std::set<std::string> expectedPages = {"index.html"};
   std::size_t views = 0;
-  for (const Hardware::TableEntry& t : Hardware::tableCatalogue()) {
+  for (const Hardware::TableRecord& t : Hardware::tableCatalogue()) {
     const std::string name(t.name());
     SCOPED_TRACE(name);
     expectedPages.insert(name + ".html");

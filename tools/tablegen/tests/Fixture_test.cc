@@ -50,12 +50,12 @@ TEST(FixturePackingTest, EachScalarFieldOwnsExactlyItsBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " on " << c.chip);
     FxPacking::WithStorage byName(c.chip, 0);
-    byName.stringFieldIs(c.name, Detail::lowMask(c.width));
+    byName.stringFieldIs(c.name, Hardware::detail::lowMask(c.width));
     expectOnlyBits(byName.buf(), 32, c.offset, c.width);
     FxPacking::WithStorage byId(c.chip, 0);
-    byId.setField64(c.id, Detail::lowMask(c.width));
+    byId.setField64(c.id, Hardware::detail::lowMask(c.width));
     expectOnlyBits(byId.buf(), 32, c.offset, c.width);
-    EXPECT_EQ(byId.stringField(c.name, 0), Detail::lowMask(c.width));
+    EXPECT_EQ(byId.stringField(c.name, 0), Hardware::detail::lowMask(c.width));
     EXPECT_EQ(byId.fieldWidth(c.id), c.width);
     EXPECT_EQ(byId.fieldOffset(c.id), c.offset);
 
@@ -160,7 +160,7 @@ TEST(FixturePackingTest, WideFieldsByWordAndNeverPastTheValue) {
   m.words = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
   t.middleIs(m);
   EXPECT_EQ(t.stringField("middle", 0), ~U64{0});
-  EXPECT_EQ(t.stringField("middle", 1), Detail::lowMask(36));
+  EXPECT_EQ(t.stringField("middle", 1), Hardware::detail::lowMask(36));
   EXPECT_EQ(t.stringField("middle", 2), 0u);
   EXPECT_EQ(t.middleLen(), 100);
 

@@ -63,7 +63,7 @@ class GenerateTest(unittest.TestCase):
         bad.write_text('[Bad]\nkind = "table"\n')
         status, out, err = run("--check", "--root", str(self.out), str(FIXTURE / "shared.toml"), str(bad))
         self.assertEqual(status, 1)
-        self.assertEqual(err, "tablegen: error: bad.toml: Bad: chips: missing\n")
+        self.assertEqual(err, "tablegen: error: bad.toml:1: Bad: chips: missing\n")
 
     def test_shared_file_among_the_blocks_is_read_once(self):
         # As a glob of the data folder passes it: shared.toml, then every *.toml again.
@@ -74,10 +74,10 @@ class GenerateTest(unittest.TestCase):
         status, out, _ = run("--list-outputs", *ARGS)
         self.assertEqual(status, 0)
         names = out.split()
-        # A header and a source per class, then the operations of the frame, the umbrella header
+        # A header and a source per class, then the signature texts of the frame, the umbrella header
         # and the catalogue.
         self.assertEqual(len(names), 2 * 6 + 3)
-        self.assertEqual(names[-3:], ["corvane/hardware/tables/GenericOps.h", "corvane/hardware/tables/Tables.h",
+        self.assertEqual(names[-3:], ["corvane/hardware/tables/GenericOps.cc", "corvane/hardware/tables/Tables.h",
                                       "corvane/hardware/tables/TableList.cc"])
         self.assertEqual(names[:2], ["corvane/hardware/tables/FxArrayed.h", "corvane/hardware/tables/FxArrayed.cc"])
 

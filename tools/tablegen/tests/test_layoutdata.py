@@ -7,6 +7,7 @@ import unittest
 from pathlib import Path
 
 import layoutdata
+import sources
 from layoutdata import DataError, hardware_name, load, rectangles
 
 FIXTURE = Path(__file__).resolve().parent / "fixture"
@@ -179,7 +180,13 @@ class ValidationTest(unittest.TestCase):
             self.assertEqual(e.where, where, str(e))
         self.assertEqual(e.key, key, str(e))
         self.assertIn(fragment, e.message, str(e))
-        self.assertTrue(str(e).startswith(f"{e.file}: {e.where}: {e.key}: "), str(e))
+        self.assertTrue(str(e).startswith(f"{e.file}:{e.line}: {e.where}: {e.key}: "), str(e))
+        # The line is where the key (or, for a rule over the whole section, the section) is
+        # written.
+        text = sources.line_text(e.file, e.line)
+        mentions = {e.key.split(".")[-1].split("@")[0], e.key.split(".")[0], e.where.split(".")[-1]}
+        if e.where != "file":
+            self.assertTrue(any(m in text for m in mentions), f"{e}: line {e.line} is {text!r}")
 
     def field(self, **keys):
         lines = [f"{k} = {v}" for k, v in keys.items()]
