@@ -204,14 +204,22 @@ FieldValue fieldValue(U64 value) noexcept {
 std::string hex(U64 value) { return hex(fieldValue(value)); }
 
 std::string hex(const FieldValue& value) {
-  std::string text;
-  char word[16];
+  // By hand rather than with snprintf: a log's decoded fields are written by the million.
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char text[2 + 8 * std::tuple_size_v<FieldValue>];
+  char* end = text;
+  *end++ = '0';
+  *end++ = 'x';
+  bool leading = true;
   for (unsigned w = value.size(); w-- > 0;) {
-    if (text.empty() && value[w] == 0 && w != 0) continue;
-    std::snprintf(word, sizeof word, text.empty() ? "%x" : "%08x", value[w]);
-    text += word;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+      const unsigned digit = (value[w] >> shift) & 0xf;
+      if (leading && digit == 0 && !(w == 0 && shift == 0)) continue;
+      leading = false;
+      *end++ = kDigits[digit];
+    }
   }
-  return "0x" + text;
+  return std::string(text, end);
 }
 
 std::vector<U32> parseWords(std::span<const std::string> texts) {
@@ -242,8 +250,9 @@ std::vector<U32> parseWords(std::span<const std::string> texts) {
 }
 
 std::string wordHex(U32 word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", word);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "0x00000000";
+  for (int i = 9; i >= 2; --i, word >>= 4) text[static_cast<std::size_t>(i)] = kDigits[word & 0xf];
   return text;
 }
 

@@ -116,6 +116,8 @@ class TextTable {
   // One cell per column.
   void addRow(std::vector<std::string> cells);
   void print(std::ostream& os) const;
+  // Appends the table to `out`, each line after `indent`.
+  void print(std::string& out, std::string_view indent) const;
 
  private:
   std::vector<Column> columns_;
