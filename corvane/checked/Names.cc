@@ -121,6 +121,16 @@ U64 parseUnsigned(std::string_view text, std::string_view what, U64 max) {
     digits.remove_prefix(2);
     base = 16;
   }
+  // '_' groups digits (0x9_45), as in field values: not first, not last.
+  char ungrouped[96];
+  if (digits.find('_') != std::string_view::npos && digits.front() != '_' && digits.back() != '_' &&
+      digits.size() <= sizeof ungrouped) {
+    std::size_t n = 0;
+    for (const char c : digits) {
+      if (c != '_') ungrouped[n++] = c;
+    }
+    digits = std::string_view(ungrouped, n);
+  }
   U64 value = 0;
   const auto [end, error] =
       std::from_chars(digits.data(), digits.data() + digits.size(), value, base);

@@ -56,6 +56,9 @@ using CommandSetup = std::function<void(CLI::App& app)>;
 // The hidden subcommand that answers the shell's completion (CompleteCommand.cc): not listed in
 // the help nor among the commands an error message names.
 inline constexpr std::string_view kCompleteCommand = "__complete";
+// Answers `corvane-qos __complete [--] WORD...` for the application `root` whose commands are set
+// up: every word is one to complete, none an option of __complete itself, so it never refuses.
+void completeWords(CLI::App& root, std::vector<std::string> words);
 
 // Registers a subcommand at static initialisation. Subcommands are added to the application in
 // name order, so help output does not depend on link order.

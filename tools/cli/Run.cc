@@ -102,6 +102,13 @@ int runCommand(int argc, const char* const* argv) {
                        "Print the version and exit");
   for (const auto& command : registeredCommands()) command.setup(app);
 
+  // Completion takes every word as a word to complete, none as an option: the parser, which
+  // would refuse the tool's options there, never sees them.
+  if (argc > 1 && argv[1] == kCompleteCommand) {
+    completeWords(app, std::vector<std::string>(argv + 2, argv + argc));
+    return finish(0);
+  }
+
   // CLI11 would call an unknown command a missing one; name it instead.
   if (argc > 1 && argv[1][0] != '-') {
     std::string known;

@@ -122,10 +122,13 @@ void addWhereisCommand(CLI::App& app) {
   sub->add_option("--aux", options->aux, "only places with this aux")->type_name("A");
   sub->add_option("--block", options->block, "only places with this block")->type_name("B");
   addChipOption(*sub, options->chip, "only this chip (default: every chip)");
+  // One word list a time (words separated by commas, or --image repeated), so that an ADDRESS
+  // after it stays the address.
   sub->add_option("--image", options->image,
-                  "the entry's 32-bit hex words, word 0 first: decode them at each place")
+                  "the entry's 32-bit hex words, word 0 first, separated by commas (or --image "
+                  "repeated): decode them at each place")
       ->type_name("WORDS")
-      ->allow_extra_args(true);
+      ->allow_extra_args(false);
   sub->add_option("--from", options->from,
                   "a write log or register dump ('-' for standard input): one write per line, "
                   "ADDRESS [AUX BLOCK] WORD..., blank lines and # comments allowed")
