@@ -1,6 +1,7 @@
 #include "corvane/checked/Whereis.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -473,6 +474,13 @@ bool LogFile::fill() {
       return false;
     }
     if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // Standard input left non-blocking by whoever opened it: wait for it as a reader would.
+      struct pollfd ready {
+        fd_, POLLIN, 0
+      };
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     throw std::runtime_error("cannot read '" + name_ +
                              "': " + std::error_code(errno, std::generic_category()).message());
   }
