@@ -121,6 +121,16 @@ U64 parseUnsigned(std::string_view text, std::string_view what, U64 max) {
     digits.remove_prefix(2);
     base = 16;
   }
+  // '_' groups digits (0x9_45), as in field values: not first, not last.
+  char ungrouped[96];
+  if (digits.find('_') != std::string_view::npos && digits.front() != '_' && digits.back() != '_' &&
+      digits.size() <= sizeof ungrouped) {
+    std::size_t n = 0;
+    for (const char c : digits) {
+      if (c != '_') ungrouped[n++] = c;
+    }
+    digits = std::string_view(ungrouped, n);
+  }
   U64 value = 0;
   const auto [end, error] =
       std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
@@ -204,14 +214,22 @@ FieldValue fieldValue(U64 value) noexcept {
 std::string hex(U64 value) { return hex(fieldValue(value)); }
 
 std::string hex(const FieldValue& value) {
-  std::string text;
-  char word[16];
+  // By hand rather than with snprintf: a log's decoded fields are written by the million.
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char text[2 + 8 * std::tuple_size_v<FieldValue>];
+  char* end = text;
+  *end++ = '0';
+  *end++ = 'x';
+  bool leading = true;
   for (unsigned w = value.size(); w-- > 0;) {
-    if (text.empty() && value[w] == 0 && w != 0) continue;
-    std::snprintf(word, sizeof word, text.empty() ? "%x" : "%08x", value[w]);
-    text += word;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+      const unsigned digit = (value[w] >> shift) & 0xf;
+      if (leading && digit == 0 && !(w == 0 && shift == 0)) continue;
+      leading = false;
+      *end++ = kDigits[digit];
+    }
   }
-  return "0x" + text;
+  return std::string(text, end);
 }
 
 std::vector<U32> parseWords(std::span<const std::string> texts) {
@@ -242,8 +260,9 @@ std::vector<U32> parseWords(std::span<const std::string> texts) {
 }
 
 std::string wordHex(U32 word) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", word);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "0x00000000";
+  for (int i = 9; i >= 2; --i, word >>= 4) text[static_cast<std::size_t>(i)] = kDigits[word & 0xf];
   return text;
 }
 

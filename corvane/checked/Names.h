@@ -36,7 +36,8 @@ CORVANE_API Hardware::ChipType chip(std::string_view text);
 // A supported chip by number. UnknownName otherwise.
 CORVANE_API Hardware::ChipType chipNumber(U64 number);
 
-// A non-negative integer written in decimal or with a 0x prefix in hexadecimal, at most `max`.
+// A non-negative integer written in decimal or with a 0x prefix in hexadecimal, at most `max`;
+// digits may be grouped with '_' (0x9_45).
 // `what` names it in the message of the BadInput thrown otherwise ("instance", ...).
 CORVANE_API U64 parseUnsigned(std::string_view text, std::string_view what, U64 max);
 // BadInput "<what> <value> is too large (at most <max>)" when value > max.

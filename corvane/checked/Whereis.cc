@@ -1,10 +1,19 @@
 #include "corvane/checked/Whereis.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 #include <tuple>
 
-#include "corvane/checked/internal/Json.h"
 #include "corvane/platform/EchoText.h"
 
 namespace Corvane::Checked {
@@ -106,8 +115,6 @@ std::string describe(const Location& l) {
 
 namespace {
 
-using detail::Json;
-
 Placed open(const Location& l, const std::vector<U32>* image) {
   Placed p{l, Entry(l.table.name(), l.chip, l.variant), image != nullptr};
   if (image != nullptr) p.entry.setWords(*image);
@@ -139,42 +146,219 @@ std::vector<Placed> openAt(U32 address, std::optional<U32> aux, std::optional<U3
   return placed;
 }
 
-Json placedJson(const Placed& p) {
-  const Json fields = detail::decodedFieldsJson(p.entry, p.decoded);
+// JSON text laid out as the layer's other forms are (two blanks an indent level, "key": value),
+// written directly: a log's places are written by the million, and building a tree of values
+// for each costs ten times more than the text itself.
+class JsonText {
+ public:
+  explicit JsonText(std::string& out) : out_(out) {}
+
+  void open(char bracket) {
+    out_ += bracket;
+    ++depth_;
+    first_ = true;
+  }
+  void close(char bracket) {
+    --depth_;
+    if (!first_) newline();
+    out_ += bracket;
+    first_ = false;
+  }
+  // The start of the next member of an object or item of an array.
+  void item() {
+    if (!first_) out_ += ',';
+    newline();
+    first_ = false;
+  }
+  void key(std::string_view name) {
+    item();
+    string(name);
+    out_ += ": ";
+  }
+  void string(std::string_view text) {
+    out_ += '"';
+    // Names and hex numbers, the bulk of a log's text, need no escape: appended whole.
+    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<U8>(c) >= 0x20; };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+      out_ += text;
+      out_ += '"';
+      return;
+    }
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      switch (c) {
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '\b':
+          out_ += "\\b";
+          break;
+        case '\f':
+          out_ += "\\f";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
+        default:
+          if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out_ += escaped;
+          } else {
+            out_ += c;
+          }
+      }
+    }
+    out_ += '"';
+  }
+  void number(U64 value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, end);
+  }
+  void member(std::string_view name, std::string_view text) {
+    key(name);
+    string(text);
+  }
+  void memberNumber(std::string_view name, U64 value) {
+    key(name);
+    number(value);
+  }
+  // Starts at `depth` levels of indent, for a value written inside a larger text.
+  void setDepth(unsigned depth) { depth_ = depth; }
+
+ private:
+  void newline() {
+    out_ += '\n';
+    out_.append(2 * depth_, ' ');
+  }
+
+  std::string& out_;
+  unsigned depth_ = 0;
+  bool first_ = true;
+};
+
+void wordsText(JsonText& json, const std::vector<U32>& words) {
+  json.open('[');
+  for (const U32 word : words) {
+    json.item();
+    json.string(wordHex(word));
+  }
+  json.close(']');
+}
+
+void placedText(JsonText& json, const Placed& p) {
   const Location& l = p.location;
-  Json out = {{"table", l.table.name()},
-              {"kind", l.table.kind()},
-              {"chip", Hardware::chipTypeName(l.chip)},
-              {"variant", l.variant},
-              {"instance", l.place.instance},
-              {"entry", l.place.entry},
-              {"arrayIndex", l.place.arrayIndex},
-              {"address", hex(U64{l.address})},
-              {"aux", l.aux},
-              {"block", l.block},
-              {"fields", fields}};
-  if (p.decoded) out["bitsOutsideFields"] = detail::wordsJson(p.entry.bitsOutsideFields());
-  return out;
+  json.open('{');
+  json.member("table", l.table.name());
+  json.member("kind", l.table.kind());
+  json.member("chip", Hardware::chipTypeName(l.chip));
+  json.memberNumber("variant", l.variant);
+  json.memberNumber("instance", l.place.instance);
+  json.memberNumber("entry", l.place.entry);
+  json.memberNumber("arrayIndex", l.place.arrayIndex);
+  json.member("address", hex(U64{l.address}));
+  json.memberNumber("aux", l.aux);
+  json.memberNumber("block", l.block);
+  json.key("fields");
+  json.open('[');
+  for (const Field& f : p.entry.fields()) {
+    json.item();
+    json.open('{');
+    json.member("name", f.info.name);
+    json.member("hwName", f.info.hwName);
+    json.memberNumber("offset", f.offset);
+    json.memberNumber("width", f.width);
+    if (p.decoded) json.member("value", hex(p.entry.get(f)));
+    json.close('}');
+  }
+  json.close(']');
+  if (p.decoded) {
+    json.key("bitsOutsideFields");
+    wordsText(json, p.entry.bitsOutsideFields());
+  }
+  json.close('}');
 }
 
-Json placesJson(const std::vector<Placed>& placed) {
-  Json list = Json::array();
-  for (const Placed& p : placed) list.push_back(placedJson(p));
-  return list;
+void placesText(JsonText& json, const std::vector<Placed>& placed) {
+  json.open('[');
+  for (const Placed& p : placed) {
+    json.item();
+    placedText(json, p);
+  }
+  json.close(']');
 }
 
-U32 logNumber(const std::string& text, std::string_view what) {
+// A write and an error of a log as items of their lists, two levels in.
+void writeText(std::string& out, const LogWrite& w) {
+  JsonText json(out);
+  json.setDepth(2);
+  json.open('{');
+  json.memberNumber("line", w.line);
+  json.key("places");
+  placesText(json, w.places);
+  json.close('}');
+}
+
+void errorText(std::string& out, const LogError& e) {
+  JsonText json(out);
+  json.setDepth(2);
+  json.open('{');
+  json.memberNumber("line", e.line);
+  json.member("message", e.message);
+  json.close('}');
+}
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The words of a line, between blanks (a line from Python may keep its newline).
+void splitWords(std::string_view line, std::vector<std::string>& tokens) {
+  tokens.clear();
+  std::size_t i = 0;
+  while (true) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i == line.size()) return;
+    const std::size_t start = i;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    tokens.emplace_back(line.substr(start, i - start));
+  }
+}
+
+U32 logNumber(std::string_view text, std::string_view what) {
   return static_cast<U32>(parseUnsigned(text, what, 0xffffffff));
+}
+
+std::optional<U32> tryLogNumber(std::string_view text) {
+  try {
+    return logNumber(text, "number");
+  } catch (const BadInput&) {
+    return std::nullopt;
+  }
 }
 
 std::vector<Placed> placeWrite(const std::vector<std::string>& tokens, Hardware::ChipType chip) {
   const U32 address = logNumber(tokens[0], "address");
+  // With aux and block when the next two words read as numbers and place the write; hex words
+  // without 0x (3fff3fff) are no aux and block, and the line is read as words alone.
   if (tokens.size() >= 4) {
-    const U32 aux = logNumber(tokens[1], "aux");
-    const U32 block = logNumber(tokens[2], "block");
-    const std::vector<U32> words = parseWords(std::span(tokens).subspan(3));
-    std::vector<Placed> placed = openAt(address, aux, block, chip, &words);
-    if (!placed.empty()) return placed;
+    const std::optional<U32> aux = tryLogNumber(tokens[1]);
+    const std::optional<U32> block = tryLogNumber(tokens[2]);
+    if (aux && block) {
+      const std::vector<U32> words = parseWords(std::span(tokens).subspan(3));
+      std::vector<Placed> placed = openAt(address, aux, block, chip, &words);
+      if (!placed.empty()) return placed;
+    }
   }
   const std::vector<U32> words = parseWords(std::span(tokens).subspan(1));
   if (words.empty()) throw BadInput("no image words after the address");
@@ -191,23 +375,37 @@ std::vector<Placed> placesAt(U32 address, std::optional<U32> aux, std::optional<
   return placed;
 }
 
-std::string toJson(const Placed& placed) { return placedJson(placed).dump(2); }
+std::string toJson(const Placed& placed) {
+  std::string out;
+  JsonText json(out);
+  placedText(json, placed);
+  return out;
+}
 
 std::string whereisJson(U32 address, std::optional<U32> aux, std::optional<U32> block,
                         std::optional<Hardware::ChipType> chip, const std::vector<U32>* image) {
-  return Json{{"address", hex(U64{address})},
-              {"places", placesJson(placesAt(address, aux, block, chip, image))}}
-      .dump(2);
+  const std::vector<Placed> placed = placesAt(address, aux, block, chip, image);
+  std::string out;
+  JsonText json(out);
+  json.open('{');
+  json.member("address", hex(U64{address}));
+  json.key("places");
+  placesText(json, placed);
+  json.close('}');
+  return out;
 }
 
 std::optional<std::variant<LogWrite, LogError>> WriteLog::read(std::string_view line) {
-  const unsigned number = ++lines_;
+  const U64 number = ++lines_;
+  if (line.size() > kLogLineMaxChars) {
+    return LogError{number, "the line is longer than " + std::to_string(kLogLineMaxChars) +
+                                " characters, more than any write"};
+  }
   if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
     line = line.substr(0, hash);
   }
-  std::istringstream split{std::string(line)};
-  std::vector<std::string> tokens;
-  for (std::string t; split >> t;) tokens.push_back(t);
+  thread_local std::vector<std::string> tokens;
+  splitWords(line, tokens);
   if (tokens.empty()) return std::nullopt;
   try {
     return LogWrite{number, placeWrite(tokens, chip_)};
@@ -216,16 +414,176 @@ std::optional<std::variant<LogWrite, LogError>> WriteLog::read(std::string_view 
   }
 }
 
+LogFile::LogFile(std::string_view path) : path_(path), buffer_(std::size_t{1} << 16) {
+  if (path == "-") {
+    fd_ = STDIN_FILENO;
+    name_ = "standard input";
+    return;
+  }
+  name_ = echoText(path);
+  const auto refuse = [&](const std::string& why) {
+    return BadInput("cannot read '" + name_ + "': " + why);
+  };
+  // O_NONBLOCK: a FIFO without a writer would block the open itself; it is refused below.
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) throw refuse(std::error_code(errno, std::generic_category()).message());
+  ownsFd_ = true;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw refuse(std::error_code(error, std::generic_category()).message());
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    const char* what = S_ISDIR(st.st_mode)    ? "a directory"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISCHR(st.st_mode)  ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "not a file";
+    throw refuse(std::string("it is ") + what +
+                 ", not a regular file (give '-' to read standard input)");
+  }
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags != -1) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+LogFile::~LogFile() {
+  if (ownsFd_) ::close(fd_);
+}
+
+bool LogFile::fill() {
+  if (eof_) return false;
+  if (begin_ == end_) {
+    begin_ = end_ = 0;
+  } else if (begin_ > 0) {
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  while (true) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // Standard input left non-blocking by whoever opened it: wait for it as a reader would.
+      struct pollfd ready {
+        fd_, POLLIN, 0
+      };
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    throw std::runtime_error("cannot read '" + name_ +
+                             "': " + std::error_code(errno, std::generic_category()).message());
+  }
+}
+
+std::optional<std::string_view> LogFile::nextLine() {
+  // The line is cut at kLogLineMaxChars + 1 characters: enough for WriteLog::read to know it is
+  // too long.
+  constexpr std::size_t kKept = kLogLineMaxChars + 1;
+  line_.clear();
+  bool any = false;
+  while (true) {
+    if (begin_ == end_ && !fill()) {
+      if (!any) return std::nullopt;
+      return std::string_view(line_);
+    }
+    any = true;
+    const char* start = buffer_.data() + begin_;
+    const char* stop = buffer_.data() + end_;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    const char* last = newline != nullptr ? newline : stop;
+    const std::size_t room = kKept - std::min(kKept, line_.size());
+    line_.append(start, std::min(room, static_cast<std::size_t>(last - start)));
+    begin_ = static_cast<std::size_t>(last - buffer_.data());
+    if (newline != nullptr) {
+      ++begin_;
+      return std::string_view(line_);
+    }
+  }
+}
+
+WriteLogJsonWriter::WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip) : out_(out) {
+  std::string text;
+  JsonText json(text);
+  json.open('{');
+  json.member("chip", Hardware::chipTypeName(chip));
+  json.key("writes");
+  out_ << text << '[';
+}
+
+WriteLogJsonWriter::~WriteLogJsonWriter() {
+  if (spill_ != nullptr) std::fclose(spill_);
+}
+
+void WriteLogJsonWriter::write(const LogWrite& write) {
+  text_.assign(anyWrite_ ? ",\n    " : "\n    ");
+  anyWrite_ = true;
+  writeText(text_, write);
+  out_ << text_;
+}
+
+// The errors' text past this many bytes goes to a temporary file.
+constexpr std::size_t kErrorsHeldBytes = std::size_t{1} << 16;
+
+void WriteLogJsonWriter::error(const LogError& error) {
+  std::string text = anyError_ ? ",\n    " : "\n    ";
+  anyError_ = true;
+  errorText(text, error);
+  if (spill_ == nullptr && errors_.size() + text.size() > kErrorsHeldBytes) {
+    // Without a temporary file the errors stay in memory: nothing is lost.
+    spill_ = std::tmpfile();
+    if (spill_ != nullptr) {
+      if (std::fwrite(errors_.data(), 1, errors_.size(), spill_) != errors_.size()) {
+        throw std::runtime_error("cannot hold the errors in a temporary file");
+      }
+      errors_.clear();
+      errors_.shrink_to_fit();
+    }
+  }
+  if (spill_ != nullptr) {
+    if (std::fwrite(text.data(), 1, text.size(), spill_) != text.size()) {
+      throw std::runtime_error("cannot hold the errors in a temporary file");
+    }
+  } else {
+    errors_ += text;
+  }
+}
+
+void WriteLogJsonWriter::finish() {
+  out_ << (anyWrite_ ? "\n  ]," : "],") << "\n  \"errors\": [";
+  if (spill_ != nullptr) {
+    if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0) {
+      throw std::runtime_error("cannot read back the errors from a temporary file");
+    }
+    char chunk[1 << 14];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, spill_)) > 0;) out_.write(chunk, n);
+    if (std::ferror(spill_)) {
+      throw std::runtime_error("cannot read back the errors from a temporary file");
+    }
+  }
+  out_ << errors_ << (anyError_ ? "\n  ]" : "]") << "\n}\n";
+}
+
 std::string writeLogJson(Hardware::ChipType chip, const std::vector<LogWrite>& writes,
                          const std::vector<LogError>& errors) {
-  Json writeList = Json::array();
-  for (const LogWrite& w : writes) {
-    writeList.push_back({{"line", w.line}, {"places", placesJson(w.places)}});
-  }
-  Json errorList = Json::array();
-  for (const LogError& e : errors) errorList.push_back({{"line", e.line}, {"message", e.message}});
-  return Json{{"chip", Hardware::chipTypeName(chip)}, {"writes", writeList}, {"errors", errorList}}
-      .dump(2);
+  std::ostringstream out;
+  WriteLogJsonWriter writer(out, chip);
+  for (const LogWrite& w : writes) writer.write(w);
+  for (const LogError& e : errors) writer.error(e);
+  writer.finish();
+  std::string text = std::move(out).str();
+  text.pop_back();  // the newline
+  return text;
 }
 
 }  // namespace Corvane::Checked

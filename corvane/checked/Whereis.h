@@ -19,7 +19,10 @@
 // address step); a question is a binary search and a walk over the ranges that start at or
 // below the address.
 
+#include <cstddef>
+#include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -78,34 +81,95 @@ CORVANE_API std::string whereisJson(U32 address, std::optional<U32> aux, std::op
                                     std::optional<Hardware::ChipType> chip,
                                     const std::vector<U32>* image);
 
+// The longest line of a write log, in characters. The widest entry the frame can hold (a Raw8192
+// image, 256 words; the catalogue's widest is 8) written as 0x-prefixed eight-digit words with a
+// blank each is 2816 characters, and address, aux and block 33 more; the rest is room for padding
+// and a comment. A longer line is one bad line: its rest is skipped, never held.
+inline constexpr std::size_t kLogLineMaxChars = 4096;
+
 // A write of a log placed, and a line that could not be: the line's number and why.
 struct LogWrite {
-  unsigned line;
+  U64 line;
   std::vector<Placed> places;
 };
 struct LogError {
-  unsigned line;
+  U64 line;
   std::string message;  // one line, its echoes of input escaped
 };
 
 // Places the writes of a log on a chip, fed one line at a time, counting the lines. A line holds
 // ADDRESS [AUX BLOCK] WORD...: read with aux and block where that places it, else as words alone;
-// text from '#' on is a comment.
+// text from '#' on is a comment. A line longer than kLogLineMaxChars is an error.
 class CORVANE_API WriteLog {
  public:
   explicit WriteLog(Hardware::ChipType chip) noexcept : chip_(chip) {}
   // The next line's write or error; nullopt for a line without a write (blank, a comment).
   std::optional<std::variant<LogWrite, LogError>> read(std::string_view line);
   Hardware::ChipType chip() const noexcept { return chip_; }
-  unsigned lines() const noexcept { return lines_; }
+  U64 lines() const noexcept { return lines_; }
 
  private:
   Hardware::ChipType chip_;
-  unsigned lines_ = 0;
+  U64 lines_ = 0;
 };
 
-// The JSON of `corvane-qos whereis --from LOG --json`: {"chip", "writes": [{"line", "places"}],
-// "errors": [{"line", "message"}]}.
+// A write log opened for reading: a regular file, or standard input for "-". Opening never
+// blocks (a FIFO without a writer is refused, not waited for). BadInput "cannot read 'PATH': ..."
+// with the reason for a missing or unreadable file, a directory, a FIFO, a device or a socket.
+class CORVANE_API LogFile {
+ public:
+  explicit LogFile(std::string_view path);
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+  ~LogFile();
+
+  // "standard input", or the path echoed as input is.
+  const std::string& name() const noexcept { return name_; }
+  // The next line without its newline (a longer one than kLogLineMaxChars cut to
+  // kLogLineMaxChars + 1 characters, its rest skipped unread into memory); nullopt at the end.
+  // The text holds until the next call. std::runtime_error when reading fails.
+  std::optional<std::string_view> nextLine();
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  bool ownsFd_ = false;
+  std::string path_;
+  std::string name_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  std::string line_;
+};
+
+// The JSON of `corvane-qos whereis --from LOG --json`, {"chip", "writes": [{"line", "places"}],
+// "errors": [{"line", "message"}]}, written to a stream a write at a time: the errors, which come
+// after every write, are held in a temporary file past a small buffer, so that memory does not
+// grow with the log.
+class CORVANE_API WriteLogJsonWriter {
+ public:
+  WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip);
+  WriteLogJsonWriter(const WriteLogJsonWriter&) = delete;
+  WriteLogJsonWriter& operator=(const WriteLogJsonWriter&) = delete;
+  ~WriteLogJsonWriter();
+
+  void write(const LogWrite& write);
+  void error(const LogError& error);
+  // Writes the errors and closes the object (with a newline).
+  void finish();
+
+ private:
+  std::ostream& out_;
+  bool anyWrite_ = false;
+  bool anyError_ = false;
+  std::string text_;    // one write's text, reused
+  std::string errors_;  // the errors' text while it is small
+  std::FILE* spill_ = nullptr;
+};
+
+// The whole JSON of a log already read (as WriteLogJsonWriter writes it, without the newline).
 CORVANE_API std::string writeLogJson(Hardware::ChipType chip, const std::vector<LogWrite>& writes,
                                      const std::vector<LogError>& errors);
 

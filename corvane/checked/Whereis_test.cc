@@ -5,8 +5,15 @@
 #include "corvane/checked/Whereis.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 
 #include "corvane/checked/Diff.h"
 
@@ -52,6 +59,103 @@ TEST(WhereisTest, AnAddressOutsideEveryRangeOrWithAnotherBlockFindsNothing) {
   EXPECT_TRUE(whereis(a.address, a.aux, *a.block + 1, Hardware::BCM88870_A0).empty());
   EXPECT_TRUE(whereis(0, {}, {}, {}).empty());
   EXPECT_TRUE(whereis(0xffffffffu, {}, {}, {}).empty());
+}
+
+std::string temporaryPath(const char* name) {
+  return ::testing::TempDir() + name + std::to_string(::getpid());
+}
+
+// Every source but a regular file or standard input is refused with the reason, at once: a FIFO
+// without a writer would block a plain open for ever.
+TEST(LogFileTest, AnythingButARegularFileIsRefusedWithItsReason) {
+  const std::string fifo = temporaryPath("corvane-log-fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = temporaryPath("corvane-no-such-log");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/", "cannot read '/': it is a directory, not a regular file"},
+      {fifo, "cannot read '" + fifo + "': it is a FIFO, not a regular file"},
+      {"/dev/null", "cannot read '/dev/null': it is a character device, not a regular file"},
+      {missing, "cannot read '" + missing + "': No such file or directory"},
+  };
+  for (const auto& [path, message] : cases) {
+    try {
+      LogFile file(path);
+      ADD_FAILURE() << path << " was opened";
+    } catch (const BadInput& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message);
+    }
+  }
+  ::unlink(fifo.c_str());
+}
+
+// A line longer than the limit is one bad line, cut where the limit is passed; the next line is
+// read as if it had been short.
+TEST(LogFileTest, ALongLineIsOneBadLineAndTheNextIsRead) {
+  const std::string path = temporaryPath("corvane-long-line");
+  std::ofstream(path) << std::string(3 * kLogLineMaxChars, '1') << "\n0x945 26 2 0 0 0 0 0 0 0 0\n";
+  LogFile file(path);
+  WriteLog log(Hardware::BCM88690_B0);
+  const std::optional<std::string_view> first = file.nextLine();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size(), kLogLineMaxChars + 1);
+  const auto error = log.read(*first);
+  ASSERT_TRUE(error && std::holds_alternative<LogError>(*error));
+  EXPECT_EQ(std::get<LogError>(*error).message,
+            "the line is longer than 4096 characters, more than any write");
+  const std::optional<std::string_view> second = file.nextLine();
+  ASSERT_TRUE(second);
+  const auto write = log.read(*second);
+  ASSERT_TRUE(write && std::holds_alternative<LogWrite>(*write));
+  EXPECT_EQ(std::get<LogWrite>(*write).line, 2u);
+  EXPECT_FALSE(file.nextLine());
+  ::unlink(path.c_str());
+}
+
+TEST(LogFileTest, TheLimitHoldsTheWidestEntryWithAddressAuxAndBlock) {
+  unsigned widest = 0;
+  for (const Table& t : tables()) {
+    for (Hardware::ChipType chip : t.chipList()) {
+      for (U8 v : t.variantList(chip)) widest = std::max(widest, unsigned{t.shape(chip, v)->width});
+    }
+  }
+  EXPECT_GE(kLogLineMaxChars, (widest + 3) * std::string_view("0x00000000 ").size());
+}
+
+// Words alone may be hex without 0x: the first two are then no aux and block.
+TEST(WriteLogTest, HexWordsWithoutPrefixAfterTheAddressAreWords) {
+  WriteLog log(Hardware::BCM88690_B0);
+  const auto read = log.read("0x945 3fff3fff 3fff3fff 3fff3fff 3fff 3fff 0 0 0");
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(std::holds_alternative<LogWrite>(*read)) << std::get<LogError>(*read).message;
+  const std::vector<Placed>& places = std::get<LogWrite>(*read).places;
+  ASSERT_EQ(places.size(), 2u);  // both instances: no aux and block to choose one
+  EXPECT_EQ(places[0].entry.words()[0], 0x3fff3fffu);
+}
+
+// Errors past the writer's buffer go through a temporary file and come back whole and in order,
+// after the writes.
+TEST(WriteLogTest, ManyErrorsComeBackWholeAfterTheWrites) {
+  WriteLog log(Hardware::BCM88690_B0);
+  std::ostringstream out;
+  WriteLogJsonWriter writer(out, Hardware::BCM88690_B0);
+  constexpr unsigned kErrors = 5000;
+  for (unsigned i = 0; i < kErrors; ++i) {
+    const auto read = log.read(i == 10 ? "0x945 26 2 0 0 0 0 0 0 0 0" : "0x1 0");
+    if (const auto* w = std::get_if<LogWrite>(&*read)) {
+      writer.write(*w);
+    } else {
+      writer.error(std::get<LogError>(*read));
+    }
+  }
+  writer.finish();
+  const nlohmann::json json = nlohmann::json::parse(out.str());
+  ASSERT_EQ(json["writes"].size(), 1u);
+  EXPECT_EQ(json["writes"][0]["line"], 11);
+  ASSERT_EQ(json["errors"].size(), kErrors - 1);
+  EXPECT_EQ(json["errors"][0]["line"], 1);
+  EXPECT_EQ(json["errors"][kErrors - 2]["line"], kErrors);
+  EXPECT_EQ(json["errors"][kErrors - 2]["message"],
+            "nothing lies at address 0x1 on BCM88690_B0 with an entry of 1 word");
 }
 
 TEST(DiffTest, ALayoutAgainstItselfDiffersInNothingAndATableAgainstAnotherIsRefused) {

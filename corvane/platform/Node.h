@@ -2,16 +2,18 @@
 
 // Counted nodes: objects that live while a handle holds them.
 //
-// A `Pelago::Node` carries an intrusive, atomic use count. `Pelago::Ptr<T>` is the handle: making
-// one from a raw pointer, copying it or converting it adds a use; dropping, resetting or
-// overwriting one removes a use; the node's `lastUserGone()` runs when the last use goes, and by
-// default deletes the node. A node that no handle has ever held has a use count of 0, so
+// A `Pelago::Node` carries an intrusive, atomic use count, 1 from its construction: the creator's
+// use. `Pelago::Ptr<T>` is the handle. The first handle made from a raw pointer adopts that use;
+// any later one, a copy or a conversion adds a use; dropping, resetting or overwriting one removes
+// a use; the node's `lastUserGone()` runs when the last use goes, and by default deletes the node.
 //
-//   auto request = Pelago::Ptr<Request>(new Request("name"));   // use count 1
+//   Request direct("name");                                      // use count 1, the creator's
+//   auto request = Pelago::Ptr<Request>(new Request("name"));   // use count 1, adopted
 //   auto same = request;                                          // use count 2
 //
-// never leaks the creator's reference. Nodes held by handles must be allocated with `new`
-// (or `makeNode`); a node on the stack or inside another object must never be given to a handle.
+// so the creator's use is never leaked. Nodes held by handles must be allocated with `new` (or
+// `makeNode`); a node on the stack or inside another object must never be given to a handle, and
+// `heldByHandle()` tells the two apart.
 //
 // Classes derived from Node usually name their handle `using Ptr = Pelago::Ptr<Derived>;`.
 
@@ -38,13 +40,17 @@ class CORVANE_API Node {
   using Ptr = ::Pelago::Ptr<T>;
 
   Node() noexcept = default;
-  // A copy is a new node: it starts without users, whatever the original's count.
+  // A copy is a new node: it starts with its creator's use alone, whatever the original's count.
   Node(const Node&) noexcept {}
   Node& operator=(const Node&) noexcept { return *this; }
   virtual ~Node() = default;
 
-  // The number of handles that hold the node.
+  // The node's uses: 1 from construction (the creator's, which the first handle adopts), one more
+  // for every further handle.
   U32 useCount() const noexcept { return useCount_.load(std::memory_order_relaxed); }
+  // Whether a handle has ever held the node, so that it lives by its handles (a node on the stack
+  // or inside another object never does).
+  bool heldByHandle() const noexcept { return held_.load(std::memory_order_acquire); }
 
   // The publisher through which observers learn of the node's changes; none by default. A node
   // that publishes overrides it, keeping its publisher `mutable` so that observers can register
@@ -55,6 +61,11 @@ class CORVANE_API Node {
   // Adds and removes a use. Handles do this; call them directly only to hand a node across an
   // interface that cannot carry a handle, and pair every addUse with one removeUse.
   void addUse() const noexcept { useCount_.fetch_add(1, std::memory_order_relaxed); }
+  // What a handle made from a raw pointer does: the first adopts the creator's use, any later one
+  // adds a use.
+  void adoptOrAddUse() const noexcept {
+    if (held_.exchange(true, std::memory_order_acq_rel)) addUse();
+  }
   void removeUse() const noexcept {
     // acq_rel: every write made through other handles happens before the destruction.
     if (useCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
@@ -67,7 +78,8 @@ class CORVANE_API Node {
   virtual void lastUserGone() noexcept { delete this; }
 
  private:
-  mutable std::atomic<U32> useCount_{0};
+  mutable std::atomic<U32> useCount_{1};
+  mutable std::atomic<bool> held_{false};
 };
 
 // The handle of a node of class T (T derives from Node; `Ptr<const T>` gives read-only access).
@@ -78,7 +90,10 @@ class Ptr {
 
   constexpr Ptr() noexcept = default;
   constexpr Ptr(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
-  explicit Ptr(T* node) noexcept : node_(node) { retain(); }
+  // The first handle of a new node adopts its creator's use; a handle to a held node adds one.
+  explicit Ptr(T* node) noexcept : node_(node) {
+    if (node_) static_cast<const Node*>(node_)->adoptOrAddUse();
+  }
 
   Ptr(const Ptr& other) noexcept : node_(other.node_) { retain(); }
   Ptr(Ptr&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}

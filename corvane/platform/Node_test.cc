@@ -78,6 +78,34 @@ TEST(Node, ConversionsAndCastsShareTheCount) {
   EXPECT_EQ(live, 0);
 }
 
+// A node holds its creator's use from construction: 1, which the first handle made from the raw
+// pointer adopts; a handle made later from the same pointer adds a use like a copy.
+TEST(Node, UseCountIsOneFromConstructionAndTheFirstHandleAdoptsIt) {
+  int live = 0;
+  const Counted direct(&live);
+  auto* const raw = new Counted(&live);
+  const U32 created = raw->useCount();
+  Counted::Ptr first(raw);
+  const U32 adopted = first->useCount();
+  Counted::Ptr again(raw);
+  const struct {
+    const char* what;
+    U32 count;
+    U32 expected;
+  } rows[] = {
+      {"constructed directly", direct.useCount(), 1},
+      {"allocated, before any handle", created, 1},
+      {"its first handle", adopted, 1},
+      {"a second handle from the raw pointer", first->useCount(), 2},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.count, row.expected) << row.what;
+  EXPECT_FALSE(direct.heldByHandle());
+  EXPECT_TRUE(raw->heldByHandle());
+  first.reset();
+  again.reset();
+  EXPECT_EQ(live, 1);  // the direct one
+}
+
 TEST(Node, ACopiedNodeStartsWithoutUsers) {
   int live = 0;
   auto original = Pelago::makeNode<Counted>(&live);

@@ -1,10 +1,12 @@
 #include "corvane/platform/Toggle.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -72,39 +74,62 @@ struct FileDescriptor {
   }
 };
 
+// A toggle file is a few lines on a local disk, read in well under a millisecond. A file that has
+// not answered in this time is no toggle file (a link to /proc/kmsg waits for the kernel's next
+// message), and the process must not wait for it.
+constexpr int kMaxToggleReadMilliseconds = 1000;
+
+// Whether two looks at a file see the same contents: same file, size and modification time.
+bool sameLook(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+struct FileText {
+  std::optional<std::string> text;  // nullopt: no usable text (reported, or no file)
+  bool changedWhileRead = false;
+};
+
 // The text of the file, or nullopt when there is no file (silently) or it cannot be read
 // (reported). Only a regular file is opened at all: opening a FIFO for reading waits for a writer,
 // forever if none comes, and opening a device can act on it. The file is looked at first, then
 // opened without blocking and looked at again through the descriptor, so that a FIFO put in its
-// place between the two steps is still refused without a wait. Read with read(2) in a loop: any
-// failure of the read is an answer (the default and one report), never an exception, and the size
-// cap holds on the bytes actually read, as files such as those of /proc announce a size of 0.
-std::optional<std::string> readToggleFile(const std::string& path) {
+// place between the two steps is still refused without a wait. The reads stay non-blocking and
+// wait for data at most kMaxToggleReadMilliseconds in all: a file that looks regular may still
+// wait (a link to /proc/kmsg). Any failure of the read is an answer (the default and one report),
+// never an exception, and the size cap holds on the bytes actually read, as files such as those
+// of /proc announce a size of 0. A file whose size or modification time changed during the read
+// is said to have changed, for the caller to read it again.
+FileText readToggleFileOnce(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) {
+      // A link whose target is missing is a mistake in the host's set-up, not an absent file.
+      struct stat link {};
+      if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        reportOnce(path, "a symbolic link to a file that does not exist");
+      }
+      return {};
+    }
     reportOnce(path, std::string("cannot open: ") + std::strerror(errno));
-    return std::nullopt;
+    return {};
   }
   if (!S_ISREG(info.st_mode)) {
     reportOnce(path, "not a regular file");
-    return std::nullopt;
+    return {};
   }
   const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    if (errno == ENOENT || errno == ENOTDIR) return {};
     reportOnce(path, std::string("cannot open: ") + std::strerror(errno));
-    return std::nullopt;
+    return {};
   }
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     reportOnce(path, "not a regular file");
-    return std::nullopt;
+    return {};
   }
-  // A regular file's reads never wait for a writer: back to blocking reads, so that no file
-  // system can answer one with EAGAIN.
-  if (const int flags = ::fcntl(file.fd, F_GETFL); flags >= 0) {
-    ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
-  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxToggleReadMilliseconds);
   std::string text;
   char chunk[4096];
   for (;;) {
@@ -112,16 +137,47 @@ std::optional<std::string> readToggleFile(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        struct pollfd ready {
+          file.fd, POLLIN, 0
+        };
+        if (left.count() > 0 && ::poll(&ready, 1, static_cast<int>(left.count())) >= 0 &&
+            std::chrono::steady_clock::now() < deadline) {
+          continue;
+        }
+        reportOnce(path, "no answer within " + std::to_string(kMaxToggleReadMilliseconds) +
+                             " ms: not a file that can be read");
+        return {};
+      }
       reportOnce(path, std::string("read error: ") + std::strerror(errno));
-      return std::nullopt;
+      return {};
     }
     if (text.size() + static_cast<std::size_t>(n) > kMaxToggleFileBytes) {
       reportOnce(path, "larger than " + std::to_string(kMaxToggleFileBytes) + " bytes");
-      return std::nullopt;
+      return {};
     }
     text.append(chunk, static_cast<std::size_t>(n));
   }
-  return text;
+  struct stat after {};
+  const bool changed = ::fstat(file.fd, &after) != 0 || !sameLook(info, after);
+  return {std::move(text), changed};
+}
+
+// A host that rewrites the file in place may be caught half way: a file that changed while it
+// was read is read once more, and if it changes again it is not used.
+std::optional<std::string> readToggleFile(const std::string& path) {
+  FileText first = readToggleFileOnce(path);
+  if (!first.text || !first.changedWhileRead) return std::move(first.text);
+  FileText second = readToggleFileOnce(path);
+  if (second.text && second.changedWhileRead) {
+    reportOnce(path,
+               "changed while it was read, twice (replace it by renaming a new file over "
+               "it)");
+    return std::nullopt;
+  }
+  return std::move(second.text);
 }
 
 std::optional<bool> stateFromFile(std::string_view toggle, std::string_view file) {

@@ -161,6 +161,19 @@ TEST_F(ToggleTest, UnusableFilesAreReported) {
   EXPECT_NE(err.find("larger than"), std::string::npos) << err;
 }
 
+// A link to a file that does not exist is a mistake of the set-up, reported, unlike an absent file.
+TEST_F(ToggleTest, ALinkToAMissingFileIsReported) {
+  fs::create_symlink(dir_ / "Gone.json", dir_ / "Link.json");
+  std::string err;
+  EXPECT_TRUE(readTwice("Feature", "Link.json", true, err));
+  EXPECT_NE(err.find("Link.json': a symbolic link to a file that does not exist; using defaults"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(lines(err), 1) << err;
+  EXPECT_TRUE(readTwice("Feature", "Gone.json", true, err));
+  EXPECT_EQ(err, "");
+}
+
 // A FIFO would make open(2) wait for a writer, for ever. The reads run in a child that an alarm
 // ends, so that a wait fails the test instead of hanging it.
 using ToggleDeathTest = ToggleTest;

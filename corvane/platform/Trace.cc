@@ -68,13 +68,14 @@ bool isLevelList(std::string_view text) {
          text.find_first_not_of("0123456789-") == std::string_view::npos;
 }
 
-// Blanks around an item, and around the '/' in it, are layout, as in "A/8, B / 0": kept, they
-// would become part of a handle name that no handle has, and the item would be taken without
-// effect.
+// Blanks and line ends around an item, and around the '/' in it, are layout, as in "A/8, B / 0"
+// or a value written across lines: kept, they would become part of a handle name that no handle
+// has, and the item would be taken without effect.
 std::string_view trimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
+  constexpr std::string_view kLayout = " \t\n\r\v\f";
+  const auto first = text.find_first_not_of(kLayout);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return text.substr(first, text.find_last_not_of(kLayout) - first + 1);
 }
 
 TraceConfig parseConfig(std::string_view text) {

@@ -39,7 +39,11 @@ std::ostream& operator<<(std::ostream& os, const CountsInsertions& c) {
 TEST_F(TraceTest, DisabledLevelEvaluatesNoInsertion) {
   Quor::TraceHandle handle("TraceTestGate", false);
   int evaluated = 0;
-  auto sideEffect = [&] { return CountsInsertions{&++evaluated, }; };
+  auto sideEffect = [&] {
+    return CountsInsertions{
+        &++evaluated,
+    };
+  };
   QUOR_TRACE(handle, 8, "Test/Module", "fn", "value " << sideEffect());
   EXPECT_EQ(evaluated, 0);
   EXPECT_TRUE(records().empty());
@@ -65,7 +69,8 @@ TEST_F(TraceTest, ConfigurationTextSelectsHandlesAndLevels) {
   EXPECT_EQ(later.levels(), 2u);
 }
 
-// Blanks are layout: kept in a handle name, they would leave the item without effect.
+// Blanks and line ends are layout: kept in a handle name, they would leave the item without
+// effect.
 TEST_F(TraceTest, BlanksAroundItemsAndTheirSlashAreIgnored) {
   Quor::TraceHandle a("TraceTestA", false);
   Quor::TraceHandle b("TraceTestB", false);
@@ -81,6 +86,9 @@ TEST_F(TraceTest, BlanksAroundItemsAndTheirSlashAreIgnored) {
       {"TraceTestA/0, 8 ,  TraceTestB/2", (1u << 0) | (1u << 8), 1u << 2},
       {"TraceTestA / 3", 1u << 3, 0u},
       {" , TraceTestB/4, ", 0u, 1u << 4},
+      // A value written across lines (a shell's here-document, a file with CR LF endings).
+      {"TraceTestA/1,\nTraceTestB/2\n", 1u << 1, 1u << 2},
+      {"\r\nTraceTestA/5\r\n,\r\nTraceTestB/6", 1u << 5, 1u << 6},
   };
   for (const Case& c : cases) {
     Quor::traceConfigIs(c.text);

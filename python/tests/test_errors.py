@@ -25,7 +25,8 @@ NOT_IN_PYTHON = {
     # The tool's whereis and diff commands and their argument shapes.
     "whereis.nothing", "whereis.nothingWide", "whereis.noAddress", "whereis.badAddress",
     "whereis.badWord", "whereis.fromNoChip", "diff.otherVariant", "diff.variantTwice",
-    "diff.unknownTable",
+    "diff.unknownTable", "whereis.fromDirectory", "whereis.fromDevice", "whereis.fromMissing",
+    "whereis.imageThenAddress", "whereis.groupedAddress", "diff.variantIsOption",
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text,

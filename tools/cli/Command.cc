@@ -76,29 +76,36 @@ void TextTable::addRow(std::vector<std::string> cells) {
 }
 
 void TextTable::print(std::ostream& os) const {
+  std::string text;
+  print(text, {});
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void TextTable::print(std::string& out, std::string_view indent) const {
   std::vector<std::size_t> widths;
   for (const auto& column : columns_) widths.push_back(column.heading.size());
   for (const auto& row : rows_) {
     for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
   }
-  auto printRow = [&](const std::vector<std::string>& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i != 0) line += "  ";
-      std::string pad(widths[i] - cells[i].size(), ' ');
-      if (columns_[i].align == Align::right) {
-        line += pad + cells[i];
-      } else {
-        line += cells[i] + pad;
-      }
+  auto printRow = [&](const auto& cell, std::size_t count) {
+    const std::size_t start = out.size();
+    out += indent;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view text = cell(i);
+      if (i != 0) out += "  ";
+      const std::size_t pad = widths[i] - text.size();
+      if (columns_[i].align == Align::right) out.append(pad, ' ');
+      out += text;
+      if (columns_[i].align == Align::left) out.append(pad, ' ');
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    os << line << '\n';
+    const std::size_t last = out.find_last_not_of(' ');
+    out.resize(last == std::string::npos || last < start ? start : last + 1);
+    out += '\n';
   };
-  std::vector<std::string> headings;
-  for (const auto& column : columns_) headings.push_back(column.heading);
-  printRow(headings);
-  for (const auto& row : rows_) printRow(row);
+  printRow([&](std::size_t i) -> std::string_view { return columns_[i].heading; }, columns_.size());
+  for (const auto& row : rows_) {
+    printRow([&](std::size_t i) -> std::string_view { return row[i]; }, row.size());
+  }
 }
 
 }  // namespace Corvane::Cli

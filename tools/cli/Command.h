@@ -56,6 +56,9 @@ using CommandSetup = std::function<void(CLI::App& app)>;
 // The hidden subcommand that answers the shell's completion (CompleteCommand.cc): not listed in
 // the help nor among the commands an error message names.
 inline constexpr std::string_view kCompleteCommand = "__complete";
+// Answers `corvane-qos __complete [--] WORD...` for the application `root` whose commands are set
+// up: every word is one to complete, none an option of __complete itself, so it never refuses.
+void completeWords(CLI::App& root, std::vector<std::string> words);
 
 // Registers a subcommand at static initialisation. Subcommands are added to the application in
 // name order, so help output does not depend on link order.
@@ -116,6 +119,8 @@ class TextTable {
   // One cell per column.
   void addRow(std::vector<std::string> cells);
   void print(std::ostream& os) const;
+  // Appends the table to `out`, each line after `indent`.
+  void print(std::string& out, std::string_view indent) const;
 
  private:
   std::vector<Column> columns_;

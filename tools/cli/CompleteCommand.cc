@@ -6,7 +6,8 @@
 // variants, the types of the reflection and a type's settable attributes as ATTR=.
 //
 // The command is hidden from the help and from the list of commands in error messages. It never
-// fails on what it is given: a word it cannot place gets no candidates.
+// fails on what it is given, options of the tool among the words included (--chip 10, --json,
+// --help): a word it cannot place gets no candidates.
 
 #include <algorithm>
 #include <array>
@@ -32,11 +33,13 @@ constexpr std::array<std::string_view, 2> kChipOptions = {"--chip", "--against"}
 
 // What the words before the one being completed say.
 struct Context {
-  CLI::App* command = nullptr;             // the subcommand, once named
-  std::vector<std::string> positionals;    // its positional arguments so far
-  std::optional<Hardware::ChipType> chip;  // the first valid --chip
-  std::optional<U32> variant;              // the first valid --variant
-  CLI::Option* pending = nullptr;          // an option still taking values
+  CLI::App* command = nullptr;                // the subcommand, once named
+  std::vector<std::string> positionals;       // its positional arguments so far
+  std::optional<Hardware::ChipType> chip;     // the first valid --chip
+  std::optional<Hardware::ChipType> against;  // the first valid --against (diff)
+  bool afterAgainst = false;   // --against came after --chip: a --variant now is the against-chip's
+  std::optional<U32> variant;  // the first valid --variant
+  CLI::Option* pending = nullptr;  // an option still taking values
 };
 
 bool startsWith(std::string_view text, std::string_view prefix, bool ignoreCase = false) {
@@ -77,9 +80,12 @@ CLI::Option* optionOf(CLI::App& app, std::string_view word) {
 // Notes the values of the options whose value narrows later candidates.
 void noteValue(Context& context, const CLI::Option& option, const std::string& value) {
   const std::string name = option.get_name();
-  if (name == "--chip" && !context.chip) {
+  if (name == "--chip" || name == "--against") {
+    std::optional<Hardware::ChipType>& slot = name == "--chip" ? context.chip : context.against;
+    context.afterAgainst = name == "--against";
+    if (slot) return;
     try {
-      context.chip = Checked::chip(value);
+      slot = Checked::chip(value);
     } catch (const Checked::Error&) {
     }
   } else if (name == "--variant" && !context.variant) {
@@ -172,10 +178,13 @@ void Candidates::addValues(const Context& context, const CLI::Option& option,
       // A chip is accepted in any letter case.
       add(text + std::string(Hardware::chipTypeName(chip)), /*ignoreCase=*/true);
     }
-  } else if (name == "--variant" && context.chip && !context.positionals.empty()) {
+  } else if (name == "--variant" && !context.positionals.empty()) {
+    // The variant of the chip given last: diff's --against chip after --against.
+    const std::optional<Hardware::ChipType> chip =
+        context.afterAgainst ? context.against : context.chip;
     const std::optional<Checked::Table> table = Checked::findTable(context.positionals.front());
-    if (!table) return;
-    for (U8 v : table->variantList(*context.chip)) add(text + std::to_string(v));
+    if (!table || !chip) return;
+    for (U8 v : table->variantList(*chip)) add(text + std::to_string(v));
   } else if (name == "--set") {
     addAttributes(context);
   }
@@ -259,14 +268,23 @@ void complete(CLI::App& root, const std::vector<std::string>& words) {
 }
 
 void addCompleteCommand(CLI::App& app) {
-  auto words = std::make_shared<std::vector<std::string>>();
   CLI::App* sub = app.add_subcommand(std::string(kCompleteCommand),
                                      "The completion candidates for the last word, one per line");
   sub->group("");  // hidden from the help
-  sub->add_option("WORD", *words, "the words after the tool's name, the last being completed");
-  CLI::App* root = &app;
-  sub->callback([root, words] { complete(*root, *words); });
+  // Answered by runCli before the parser sees the words (completeWords): this entry only names
+  // the command.
+  sub->allow_extras();
 }
+
+}  // namespace
+
+void completeWords(CLI::App& root, std::vector<std::string> words) {
+  // The completion script passes the words after "--".
+  if (!words.empty() && words.front() == "--") words.erase(words.begin());
+  complete(root, words);
+}
+
+namespace {
 
 const CommandRegistration registration(kCompleteCommand, &addCompleteCommand);
 

@@ -1,10 +1,16 @@
 #include "Run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "Command.h"
@@ -68,9 +74,25 @@ void reportLine(std::string_view text) {
   std::cerr << "corvane-qos: " << Checked::oneLineText(text, kMaxLineChars) << '\n';
 }
 
-}  // namespace
+// The status of a command whose output could not all be written, whatever it would have been:
+// a caller that reads the output must not take a cut one for a whole one.
+constexpr int kOutputFailed = 3;
 
-int runCli(int argc, const char* const* argv) {
+// The command's status, unless its output could not be written: then that is said, and the
+// status is kOutputFailed.
+int finish(int status) {
+  std::cout.flush();
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (std::cout && flushed && !std::ferror(stdout)) return status;
+  reportLine(error != 0 ? "cannot write the output: " +
+                              std::error_code(error, std::generic_category()).message()
+                        : std::string("cannot write the output"));
+  return kOutputFailed;
+}
+
+int runCommand(int argc, const char* const* argv) {
   CLI::App app("Inspect the chips, tables and QoS encodings of the Corvane library.",
                "corvane-qos");
   app.require_subcommand(1);
@@ -79,6 +101,13 @@ int runCli(int argc, const char* const* argv) {
   app.set_version_flag("--version", "corvane-qos " + std::string(Corvane::version()),
                        "Print the version and exit");
   for (const auto& command : registeredCommands()) command.setup(app);
+
+  // Completion takes every word as a word to complete, none as an option: the parser, which
+  // would refuse the tool's options there, never sees them.
+  if (argc > 1 && argv[1] == kCompleteCommand) {
+    completeWords(app, std::vector<std::string>(argv + 2, argv + argc));
+    return finish(0);
+  }
 
   // CLI11 would call an unknown command a missing one; name it instead.
   if (argc > 1 && argv[1][0] != '-') {
@@ -98,34 +127,44 @@ int runCli(int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help, --version
+    return finish(app.exit(e));  // --help, --version
   } catch (const CLI::ValidationError& e) {
     // A check of ours (the --chip check) failed: CLI11 puts the option's name before our
     // message, whose echo is made already.
     reportLine(e.what());
-    return 2;
+    return finish(2);
   } catch (const CLI::ParseError& e) {
     reportLine(echoCommandLine(e.what(), quotedPieces(argc, argv)));
-    return 2;
+    return finish(2);
   } catch (const ExitStatus& e) {
-    std::cout.flush();
-    return e.status();
+    return finish(e.status());
   } catch (const UsageError& e) {
     reportLine(e.what());
-    return 2;
+    return finish(2);
   } catch (const Checked::Error& e) {
     reportLine(e.what() + hintText(e));
-    return 2;
+    return finish(2);
+  } catch (const std::bad_alloc&) {
+    throw;  // said by runCli, without allocating
   } catch (const std::exception& e) {
     reportLine(std::string("error: ") + e.what());
+    return finish(1);
+  }
+  return finish(0);
+}
+
+}  // namespace
+
+int runCli(int argc, const char* const* argv) {
+  try {
+    return runCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Whatever memory is left: a fixed text, written without the streams' buffers.
+    static constexpr char kMessage[] = "corvane-qos: error: out of memory\n";
+    std::fflush(stdout);
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     return 1;
   }
-  std::cout.flush();
-  if (!std::cout) {
-    reportLine("error: cannot write the output");
-    return 1;
-  }
-  return 0;
 }
 
 }  // namespace Corvane::Cli

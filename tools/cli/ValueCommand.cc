@@ -25,7 +25,7 @@ struct ValueOptions {
   CLI::Option* typeOption = nullptr;
   CLI::Option* textOption = nullptr;
   std::vector<std::string> sets;
-  std::string call;
+  std::optional<std::string> call;  // given, even empty: an empty name is refused as unknown
   std::vector<std::string> arguments;
   bool list = false;
   bool json = false;
@@ -254,7 +254,7 @@ void runValue(const ValueOptions& options) {
 
   const Quor::TypeInfo& type = Checked::type(options.type);
   if (type.kind() == Quor::TypeKind::entity) {
-    if (hasText || !options.sets.empty() || !options.call.empty()) {
+    if (hasText || !options.sets.empty() || options.call) {
       throw UsageError(type.name() +
                        " is an entity type: it has no text form and no settable attributes "
                        "(give only the type)");
@@ -270,8 +270,8 @@ void runValue(const ValueOptions& options) {
   Quor::Value value = hasText ? Checked::decode(type, options.text) : Checked::makeValue(type);
   for (const std::string& assignment : options.sets) applySet(type, value, assignment);
   std::optional<CallResult> called;
-  if (!options.call.empty()) {
-    called = CallResult{options.call, applyCall(type, &value, options.call, options.arguments)};
+  if (options.call) {
+    called = CallResult{*options.call, applyCall(type, &value, *options.call, options.arguments)};
   } else if (!options.arguments.empty()) {
     throw UsageError("--arg needs --call");
   }

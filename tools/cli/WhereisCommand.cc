@@ -2,7 +2,6 @@
 // address names (with aux and block when given), with the field layout there and, given an image,
 // the field values; or, with --from, every write of a log or register dump placed and decoded.
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -27,10 +26,9 @@ struct WhereisOptions {
   bool json = false;
 };
 
-void printPlaced(const Checked::Placed& p) {
+// A place's heading and field table, indented under it; written out whole, once.
+void printPlaced(const Checked::Placed& p, std::string_view prefix) {
   const Checked::Location& l = p.location;
-  std::cout << Checked::describe(l) << ": address " << hex(U64{l.address}) << ", aux " << l.aux
-            << ", block " << l.block << '\n';
   std::vector<TextTable::Column> columns = {{"FIELD", TextTable::Align::left},
                                             {"HW NAME", TextTable::Align::left},
                                             {"OFFSET", TextTable::Align::right},
@@ -43,10 +41,11 @@ void printPlaced(const Checked::Placed& p) {
     if (p.decoded) row.push_back(hex(p.entry.get(f)));
     table.addRow(std::move(row));
   }
-  std::ostringstream text;
-  table.print(text);
-  std::istringstream lines(text.str());
-  for (std::string line; std::getline(lines, line);) std::cout << "  " << line << '\n';
+  std::string text(prefix);
+  text += Checked::describe(l) + ": address " + hex(U64{l.address}) + ", aux " +
+          std::to_string(l.aux) + ", block " + std::to_string(l.block) + '\n';
+  table.print(text, "  ");
+  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 U32 number(const std::string& text, std::string_view what) {
@@ -70,7 +69,7 @@ void runOne(const WhereisOptions& options) {
   for (const Checked::Placed& p : Checked::placesAt(address, aux, block, options.chip, image)) {
     if (!first) std::cout << '\n';
     first = false;
-    printPlaced(p);
+    printPlaced(p, "");
   }
 }
 
@@ -79,42 +78,38 @@ void runFrom(const WhereisOptions& options) {
   if (options.address || options.aux || options.block || !options.image.empty()) {
     throw UsageError("--from takes no ADDRESS, --aux, --block or --image");
   }
-  const std::string& path = *options.from;
-  std::ifstream file;
-  if (path != "-") {
-    file.open(path);
-    if (!file) throw UsageError("cannot read '" + Checked::echoText(path) + "'");
-  }
-  std::istream& in = path == "-" ? std::cin : file;
-  const std::string name = path == "-" ? "standard input" : Checked::echoText(path);
-
+  // One write at a time, from reading to printing: nothing of a line is kept past it, so memory
+  // does not grow with the log. A bad line is reported at once and counted.
+  Checked::LogFile file(*options.from);
   Checked::WriteLog log(*options.chip);
-  std::vector<Checked::LogWrite> writes;
-  std::vector<Checked::LogError> errors;
+  std::optional<Checked::WriteLogJsonWriter> json;
+  if (options.json) json.emplace(std::cout, *options.chip);
+  bool anyError = false;
   bool first = true;
-  for (std::string line; std::getline(in, line);) {
-    std::optional<std::variant<Checked::LogWrite, Checked::LogError>> read = log.read(line);
+  while (const std::optional<std::string_view> line = file.nextLine()) {
+    std::optional<std::variant<Checked::LogWrite, Checked::LogError>> read = log.read(*line);
     if (!read) continue;
     if (auto* error = std::get_if<Checked::LogError>(&*read)) {
-      // Reported at once; the rest of the log goes on.
-      std::cerr << "corvane-qos: " << name << ':' << error->line << ": " << error->message << '\n';
-      errors.push_back(std::move(*error));
+      std::cerr << "corvane-qos: " << file.name() << ':' << error->line << ": " << error->message
+                << '\n';
+      anyError = true;
+      if (json) json->error(*error);
       continue;
     }
-    auto& write = std::get<Checked::LogWrite>(*read);
-    if (options.json) {
-      writes.push_back(std::move(write));
-      continue;
+    const auto& write = std::get<Checked::LogWrite>(*read);
+    if (json) {
+      json->write(write);
+    } else {
+      for (const Checked::Placed& p : write.places) {
+        printPlaced(p, (first ? "line " : "\nline ") + std::to_string(write.line) + ": ");
+        first = false;
+      }
     }
-    for (const Checked::Placed& p : write.places) {
-      if (!first) std::cout << '\n';
-      first = false;
-      std::cout << "line " << write.line << ": ";
-      printPlaced(p);
-    }
+    // Output that cannot be written ends the read: the rest would be lost as well.
+    if (!std::cout) return;
   }
-  if (options.json) std::cout << Checked::writeLogJson(*options.chip, writes, errors) << '\n';
-  if (!errors.empty()) throw ExitStatus(2);
+  if (json) json->finish();
+  if (anyError) throw ExitStatus(2);
 }
 
 void addWhereisCommand(CLI::App& app) {
@@ -127,10 +122,13 @@ void addWhereisCommand(CLI::App& app) {
   sub->add_option("--aux", options->aux, "only places with this aux")->type_name("A");
   sub->add_option("--block", options->block, "only places with this block")->type_name("B");
   addChipOption(*sub, options->chip, "only this chip (default: every chip)");
+  // One word list a time (words separated by commas, or --image repeated), so that an ADDRESS
+  // after it stays the address.
   sub->add_option("--image", options->image,
-                  "the entry's 32-bit hex words, word 0 first: decode them at each place")
+                  "the entry's 32-bit hex words, word 0 first, separated by commas (or --image "
+                  "repeated): decode them at each place")
       ->type_name("WORDS")
-      ->allow_extra_args(true);
+      ->allow_extra_args(false);
   sub->add_option("--from", options->from,
                   "a write log or register dump ('-' for standard input): one write per line, "
                   "ADDRESS [AUX BLOCK] WORD..., blank lines and # comments allowed")

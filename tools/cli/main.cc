@@ -1,7 +1,7 @@
 // corvane-qos: inspect the chips, tables and QoS encodings of the Corvane library.
 //
 // Exit status: 0 on success, 2 for bad input (one line on standard error), 1 for any other
-// failure, including output that could not be written.
+// failure, 3 when the output could not be written.
 
 #include "Run.h"
 

@@ -243,6 +243,35 @@ TEST(DriverFactoryTest, OneDriverPerRevision) {
             3u);
 }
 
+// A driver's use count is 1 after construction; the first handle adopts that use, so a driver made
+// by the factory is held by the cache and the caller (2), and the tracker is back where it was
+// when the last handle of a driver goes.
+TEST(DriverAllocationTest, UseCountIsOneFromConstructionAndTheFirstHandleAdoptsIt) {
+  const AllocationTracker& tracker = CorvaneEgressRemarkingDriver::memAllocationTracker_;
+  const U64 live = tracker.live();
+  const CorvaneEgressRemarkingDriver direct;
+  auto* const raw = new CorvaneEgressRemarkingDriver();
+  const U32 created = raw->useCount();
+  QosEgressRemarkingDriver::Ptr first(raw);
+  const U32 adopted = first->useCount();
+  const QosEgressRemarkingDriver::Ptr fromFactory =
+      QosEgressRemarkingDriver::qosEgressRemarkingDriverFactory(Hardware::Sand::FapRevMajor(7101));
+  const struct {
+    const char* what;
+    U32 count;
+    U32 expected;
+  } rows[] = {
+      {"constructed directly", direct.useCount(), 1},
+      {"allocated, before any handle", created, 1},
+      {"its first handle", adopted, 1},
+      {"from the factory: the cache's handle and ours", fromFactory->useCount(), 2},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.count, row.expected) << row.what;
+  EXPECT_EQ(tracker.live(), live + 2);
+  first = nullptr;
+  EXPECT_EQ(tracker.live(), live + 1);  // the factory's driver stays in its cache
+}
+
 TEST(DriverAllocationTest, AllocationsAndReleasesAreCounted) {
   const AllocationTracker& tracker = CorvaneEgressRemarkingDriver::memAllocationTracker_;
   const U64 live = tracker.live();

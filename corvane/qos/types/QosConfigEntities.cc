@@ -93,7 +93,7 @@ class SetEntityWalk final : public Quor::MemberWalk {
  public:
   SetEntityWalk(const E& entity, Iterator start)
       : entity_(&entity), position_(start), version_(entity.setVersion()) {
-    if (entity.useCount() != 0) keepAlive_.reset(&entity);
+    if (entity.heldByHandle() && entity.useCount() != 0) keepAlive_.reset(&entity);
   }
 
   bool atEnd() const override {

@@ -336,6 +336,43 @@ TYPED_TEST(IntfSet, HeapEntitiesAreCountedUntilTheLastHandleGoes) {
   EXPECT_EQ(tracker.liveBytes(), liveBytes);
 }
 
+// An entity's use count is 1 from its construction, the creator's use; the first handle adopts it
+// and every further handle adds one, so that the counts seen through handles stay 1 for a new
+// entity and the tracker is back where it was when the last handle goes.
+TYPED_TEST(IntfSet, UseCountIsOneFromConstructionAndTheFirstHandleAdoptsIt) {
+  using E = TypeParam;
+  const AllocationTracker& tracker = E::memAllocationTracker_;
+  const U64 live = tracker.live();
+  const E direct(IntfSide<E>::key());
+  E* const raw = new E(IntfSide<E>::key());
+  const U32 created = raw->useCount();
+  typename E::Ptr first(raw);
+  const U32 adopted = first->useCount();
+  typename E::Ptr second = first;
+  const U32 copied = first->useCount();
+  second = nullptr;
+  typename E::Ptr made = Pelago::makeNode<E>(IntfSide<E>::key());
+  const struct {
+    const char* what;
+    U32 count;
+    U32 expected;
+  } rows[] = {
+      {"constructed directly", direct.useCount(), 1},
+      {"allocated, before any handle", created, 1},
+      {"its first handle", adopted, 1},
+      {"a second handle", copied, 2},
+      {"the second handle dropped", first->useCount(), 1},
+      {"made by makeNode", made->useCount(), 1},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.count, row.expected) << row.what;
+  EXPECT_FALSE(direct.heldByHandle());
+  EXPECT_TRUE(first->heldByHandle());
+  EXPECT_EQ(tracker.live(), live + 2);
+  first = nullptr;
+  made = nullptr;
+  EXPECT_EQ(tracker.live(), live);
+}
+
 TEST(AllocationTracker, EachClassCountsItsOwnEntities) {
   const U64 requests = QosCodefConfigRequest::memAllocationTracker_.allocations();
   const U64 responses = QosCodefConfigResponse::memAllocationTracker_.allocations();
@@ -424,10 +461,11 @@ TEST(Reflection, ReadsTheKeyAndWorksTheSet) {
   EXPECT_FALSE(type.contains(entity, "intf", five));
   EXPECT_EQ(type.count(entity, "intf"), 1u);
 
-  // A walk over an entity that no handle holds leaves its ownership alone.
+  // A walk over an entity that no handle holds leaves its ownership alone: its creator's use.
   auto cursor = type.begin(entity, "intf");
   EXPECT_EQ(cursor.member().as<Ilvo::IntfId>(), Ilvo::IntfId(6));
-  EXPECT_EQ(entity.useCount(), 0u);
+  EXPECT_EQ(entity.useCount(), 1u);
+  EXPECT_FALSE(entity.heldByHandle());
 }
 
 TEST(Reflection, RefusesToAddAFalseMember) {

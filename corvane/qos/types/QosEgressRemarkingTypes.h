@@ -283,7 +283,7 @@ class CORVANE_API InitialNwkQosSelectKey {
 
   CORVANE_VALUE_TYPE(InitialNwkQosSelectKey);
   CORVANE_ORDERED_VALUE(InitialNwkQosSelectKey);
-  CORVANE_HASHABLE_VALUE(InitialNwkQosSelectKey);
+  CORVANE_HASHABLE_VALUE_SEED32(InitialNwkQosSelectKey);
 
   constexpr InitialNwkQosSelectKey() noexcept = default;
   constexpr InitialNwkQosSelectKey(QosVarType fwdLyrQosVarType, QosVarType fwdPlus1LyrQosVarType,
@@ -321,7 +321,7 @@ class CORVANE_API RemarkContextMappingTableIdHolder {
 
   CORVANE_VALUE_TYPE(RemarkContextMappingTableIdHolder);
   CORVANE_ORDERED_VALUE(RemarkContextMappingTableIdHolder);
-  CORVANE_HASHABLE_VALUE(RemarkContextMappingTableIdHolder);
+  CORVANE_HASHABLE_VALUE_SEED32(RemarkContextMappingTableIdHolder);
 
   constexpr RemarkContextMappingTableIdHolder() noexcept = default;
   constexpr RemarkContextMappingTableIdHolder(RemarkContext context,

@@ -306,6 +306,18 @@ TEST(QosEgressRemarkingTypes, RemarkContextMappingTableIdHolderOrdersByContextFi
       H().hash(0));
 }
 
+// Host code names the hash by its declared type: a 32-bit seed.
+TEST(QosEgressRemarkingTypes, KeysHashWithA32BitSeed) {
+  U64 (InitialNwkQosSelectKey::*keyHash)(U32) const = &InitialNwkQosSelectKey::hash;
+  U64 (RemarkContextMappingTableIdHolder::*holderHash)
+  (U32) const = &RemarkContextMappingTableIdHolder::hash;
+  const InitialNwkQosSelectKey key(QosVarType::qosVarTypeMplsTc, QosVarType::qosVarTypeIpv4Tos,
+                                   IngressNwkQosValid::ingressNwkQosValid);
+  EXPECT_EQ((key.*keyHash)(7), key.hash(7));
+  EXPECT_EQ((RemarkContextMappingTableIdHolder().*holderHash)(7),
+            RemarkContextMappingTableIdHolder().hash(7));
+}
+
 TEST(QosEgressRemarkingTypes, ConstantHolders) {
   static_assert(std::array<U8, 7>{QosNamedEgressMapScale::numTcToCosMapSupported,
                                   QosNamedEgressMapScale::numTcToExpMapSupported,

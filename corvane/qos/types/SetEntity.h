@@ -132,7 +132,7 @@ class CORVANE_API SetEntity : public Pelago::Node, public TrackedAllocation<Deri
         // the entity, hold it too until the walk ends. (A node that no handle holds is owned
         // otherwise and must not be given to one.)
         Pelago::Ptr<const Pelago::Node> keepAlive;
-        if (useCount() != 0) keepAlive.reset(this);
+        if (heldByHandle() && useCount() != 0) keepAlive.reset(this);
         // Drain rather than iterate: observers may delete or add members as they learn of each
         // removal, and an insertion may rehash the set under an iterator. The loop ends when the
         // set is empty, so it does not end while an observer re-adds what it removes (see the

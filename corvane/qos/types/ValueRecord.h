@@ -289,6 +289,12 @@ Quor::TypeInfo valueType() {
 #define CORVANE_HASHABLE_VALUE(T)                                                 \
   U64 hash(U64 seed) const { return ::Corvane::detail::recordHash(*this, seed); } \
   using CorvaneHashableValueSelf = T
+// The same hash for the types whose hash takes a 32-bit seed, hash(U32 seed), as the host's code
+// declares and calls it (a caller may take the member's address); a seed given as 64 bits keeps
+// its low 32.
+#define CORVANE_HASHABLE_VALUE_SEED32(T)                                          \
+  U64 hash(U32 seed) const { return ::Corvane::Detail::recordHash(*this, seed); } \
+  using CorvaneHashableValueSelf = T
 
 // A type with no stored attributes that only holds named constants: every object equals every
 // other, is false, and has the empty text form. Opens a public section.

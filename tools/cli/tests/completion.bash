@@ -75,6 +75,11 @@ expect "" "encode EgressEditingTable --chip 10 remarkProfile=0x" \
 # The variants of the table on the chip.
 expect "0 1 2 3 4 5" "layout EtppQosDpMap --chip BCM88870_A0 --variant " \
   layout EtppQosDpMap --chip BCM88870_A0 --variant ""
+# diff: a --variant is the variant of the chip given just before it.
+expect "0 1" "diff EtppQosDpMap --chip 26 --against 10 --variant " \
+  diff EtppQosDpMap --chip 26 --against 10 --variant ""
+expect "0 1 2 3 4 5" "diff EtppQosDpMap --against 10 --chip 26 --variant " \
+  diff EtppQosDpMap --against 10 --chip 26 --variant ""
 
 # Types of the reflection, whose names bash splits at the colons, and their settable attributes.
 expect "PcpDeiMap" "value Corvane::PcpD" value Corvane :: PcpD

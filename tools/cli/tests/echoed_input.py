@@ -42,6 +42,10 @@ CASES = [
     # The --chip check's message is ours, its echo made already: not escaped a second time.
     ([b"chips", b"--chip", b"'\\"],
      b"--chip: unknown chip '\\'\\\\': give a name or number listed by 'corvane-qos chips'"),
+    # An empty argument is input like any other: an empty callable name is unknown.
+    ([b"value", b"Corvane::PcpDeiMap", b"--call", b""],
+     b"unknown attribute '' of Corvane::PcpDeiMap: 'corvane-qos value Corvane::PcpDeiMap' lists"
+     b" them"),
     # Characters that break a line or reorder text on a terminal.
     ([b"layout", b"Egress\xe2\x80\xa8Table\xe2\x81\xa6", b"--chip", b"10"],
      b"unknown table 'Egress\\u{2028}Table\\u{2066}': 'corvane-qos tables' lists them"),
