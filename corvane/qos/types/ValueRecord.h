@@ -293,7 +293,7 @@ Quor::TypeInfo valueType() {
 // declares and calls it (a caller may take the member's address); a seed given as 64 bits keeps
 // its low 32.
 #define CORVANE_HASHABLE_VALUE_SEED32(T)                                          \
-  U64 hash(U32 seed) const { return ::Corvane::Detail::recordHash(*this, seed); } \
+  U64 hash(U32 seed) const { return ::Corvane::detail::recordHash(*this, seed); } \
   using CorvaneHashableValueSelf = T
 
 // A type with no stored attributes that only holds named constants: every object equals every
