@@ -128,8 +128,8 @@ if(TARGET corvane_python)
   list(GET corvane_python_versions 1 corvane_python_next)
   set(CPACK_COMPONENT_PYTHON_DIST_DESCRIPTION "Corvane QoS driver library (Python 3 module)
 The corvane module scripts libcorvane from Python: chips, tables and their
-entries by name, value types through their text forms, and the finished results
-of its computations.")
+entries by name, value types through their text forms, and the finished
+results of its computations.")
   set(CPACK_COMPONENT_PYTHON_DIST_DEPENDS runtime)
   set(CPACK_DEBIAN_PYTHON_DIST_PACKAGE_NAME python3-corvane)
   set(CPACK_DEBIAN_PYTHON_DIST_PACKAGE_SECTION python)
@@ -176,17 +176,19 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/tools/packaging/FinishPackage
 
 include(CPack)
 
-# The packages built, checked and extracted without installing them, the tool and the module run
-# from the extracted tree (tools/packaging/check_packages.py), then the consumer example built
-# against the extracted development files both ways, as examples/ builds it against
-# `cmake --install`. Not in the sanitizer builds: their library is not one to ship.
+# The packages built, checked by lintian and extracted without installing them, the tool and the
+# module run from the extracted tree (tools/packaging/check_packages.py), then the consumer example
+# built against the extracted development files both ways, as examples/ builds it against
+# `cmake --install`, and the reference opened from there by its browser test
+# (tools/reference/tests). Not in the sanitizer builds: their library is not one to ship.
 find_program(DPKG_DEB_EXECUTABLE dpkg-deb)
 if(CORVANE_BUILD_TESTS AND TARGET corvane-qos AND DPKG_DEB_EXECUTABLE
    AND NOT CORVANE_SANITIZE AND NOT CORVANE_TSAN)
   set(corvane_packages_dir ${PROJECT_BINARY_DIR}/packages)
   add_test(NAME packages.debian
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/packaging/check_packages.py
-      ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${corvane_packages_dir} ${PROJECT_VERSION})
+      ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${corvane_packages_dir} ${PROJECT_VERSION}
+      ${CMAKE_INSTALL_LIBDIR})
   set_tests_properties(packages.debian PROPERTIES FIXTURES_SETUP corvane_packages TIMEOUT 300)
 
   get_directory_property(consumer_args DIRECTORY ${PROJECT_SOURCE_DIR}/examples
