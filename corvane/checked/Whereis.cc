@@ -1,7 +1,9 @@
 #include "corvane/checked/Whereis.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <tuple>
 
 #include "corvane/checked/internal/Json.h"
@@ -167,18 +169,34 @@ U32 logNumber(const std::string& text, std::string_view what) {
   return static_cast<U32>(parseUnsigned(text, what, 0xffffffff));
 }
 
+// A line is read with aux and block where that places it, else as words alone. An address that
+// nothing on the chip lies at is reported as such: how many words the line holds says nothing
+// then, and counting aux and block among them would misreport the line.
 std::vector<Placed> placeWrite(const std::vector<std::string>& tokens, Hardware::ChipType chip) {
   const U32 address = logNumber(tokens[0], "address");
+  std::optional<std::string> withAuxBlock;
   if (tokens.size() >= 4) {
     const U32 aux = logNumber(tokens[1], "aux");
     const U32 block = logNumber(tokens[2], "block");
     const std::vector<U32> words = parseWords(std::span(tokens).subspan(3));
     std::vector<Placed> placed = openAt(address, aux, block, chip, &words);
     if (!placed.empty()) return placed;
+    withAuxBlock = nothingAt(address, aux, block, chip, &words);
   }
   const std::vector<U32> words = parseWords(std::span(tokens).subspan(1));
   if (words.empty()) throw BadInput("no image words after the address");
-  return placesAt(address, {}, {}, chip, &words);
+  if (whereis(address, {}, {}, chip).empty()) {
+    throw BadInput(nothingAt(address, {}, {}, chip, nullptr));
+  }
+  std::vector<Placed> placed = openAt(address, {}, {}, chip, &words);
+  if (placed.empty()) {
+    // Neither reading places the line: both are said.
+    const std::string asWords = "with an entry of " + std::to_string(words.size()) +
+                                (words.size() == 1 ? " word" : " words");
+    throw BadInput(withAuxBlock ? *withAuxBlock + ", nor " + asWords
+                                : nothingAt(address, {}, {}, chip, &words));
+  }
+  return placed;
 }
 
 }  // namespace
