@@ -114,7 +114,7 @@ lintian = shutil.which("lintian")
 if lintian is None:
     failures.append("lintian is not installed (tools/install-deps installs it)")
 else:
-    command = [lintian, "--display-info", "--tag-display-limit", "0"]
+    command = [lintian, "--display-info", "--show-overrides", "--tag-display-limit", "0"]
     if os.geteuid() == 0:
         command.append("--allow-root")
     result = subprocess.run(command + [str(p["deb"]) for p in packages.values()],
