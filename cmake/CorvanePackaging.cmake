@@ -188,7 +188,7 @@ if(CORVANE_BUILD_TESTS AND TARGET corvane-qos AND DPKG_DEB_EXECUTABLE
   add_test(NAME packages.debian
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/packaging/check_packages.py
       ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${corvane_packages_dir} ${PROJECT_VERSION}
-      ${CMAKE_INSTALL_LIBDIR})
+      ${CMAKE_INSTALL_LIBDIR} $<NOT:$<CONFIG:Debug>>)
   set_tests_properties(packages.debian PROPERTIES FIXTURES_SETUP corvane_packages TIMEOUT 300)
 
   get_directory_property(consumer_args DIRECTORY ${PROJECT_SOURCE_DIR}/examples

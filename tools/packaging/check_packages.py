@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the Debian packages of a build tree and checks them without installing them.
 
-    check_packages.py CPACK BUILD_DIR WORK_DIR VERSION LIBDIR
+    check_packages.py CPACK BUILD_DIR WORK_DIR VERSION LIBDIR OPTIMISED
 
 Runs `cpack -G DEB` on BUILD_DIR into WORK_DIR/debs and lintian on every package (any error or
 warning fails), checks each package's control fields and files (every file in one package only,
@@ -25,6 +25,7 @@ import sys
 from pathlib import Path
 
 cpack, version, libdir = sys.argv[1], sys.argv[4], sys.argv[5]
+optimised = sys.argv[6] == "1"  # a build that optimises, whose binaries are fortified
 build_dir, work = Path(sys.argv[2]).resolve(), Path(sys.argv[3]).resolve()
 source_dir = Path(__file__).resolve().parents[2]
 deb_version = f"{version}-1"
@@ -228,8 +229,9 @@ for binary in [usr / libdir / f"libcorvane.so.{version}", usr / "bin" / "corvane
     check("GNU_RELRO" in dynamic and re.search(r"\(FLAGS\)\s+BIND_NOW|Flags: NOW", dynamic),
           f"{binary.name}: not linked with -z relro -z now")
 symbols = run("readelf", "--dyn-syms", "-W", usr / libdir / f"libcorvane.so.{version}")
-check("__stack_chk_fail" in symbols and re.search(r"__\w+_chk@", symbols),
-      "libcorvane: no stack protector or fortified function")
+check("__stack_chk_fail" in symbols, "libcorvane: no stack protector")
+# Fortification needs an optimising build (not Debug).
+check(not optimised or re.search(r"__\w+_chk@", symbols), "libcorvane: no fortified function")
 
 # The tool runs on the extracted library (its RUNPATH is relative to its own folder).
 environment = {k: v for k, v in os.environ.items()
