@@ -10,12 +10,31 @@ install(TARGETS corvane EXPORT CorvaneTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/corvane/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane
-  COMPONENT development
-  FILES_MATCHING PATTERN "*.h" PATTERN "*_test*" EXCLUDE PATTERN "testing" EXCLUDE
-  PATTERN "internal" EXCLUDE)
-install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/corvane/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane
-  COMPONENT development OPTIONAL FILES_MATCHING PATTERN "*.h")
+# The public headers from their list (PublicHeaders.txt), and the generated table headers from
+# the generator's list of outputs (corvane/hardware/CMakeLists.txt).
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/PublicHeaders.txt corvane_public_headers
+  REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/cmake/PublicHeaders.txt)
+foreach(header IN LISTS corvane_public_headers)
+  string(STRIP "${header}" header)
+  if(NOT header MATCHES "\\.h$" OR header MATCHES "(^|/)(internal|testing)/|_test"
+     OR NOT EXISTS ${PROJECT_SOURCE_DIR}/corvane/${header})
+    message(FATAL_ERROR "cmake/PublicHeaders.txt: '${header}' is no public header of corvane/")
+  endif()
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/corvane/${header}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane/${folder} COMPONENT development)
+endforeach()
+get_directory_property(corvane_generated_files DIRECTORY ${PROJECT_SOURCE_DIR}/corvane/hardware
+  DEFINITION table_outputs)
+list(FILTER corvane_generated_files INCLUDE REGEX "\\.h$")
+foreach(header IN LISTS corvane_generated_files)
+  file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR}/generated/corvane ${header})
+  get_filename_component(folder ${relative} DIRECTORY)
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane/${folder}
+    COMPONENT development)
+endforeach()
 
 install(EXPORT CorvaneTargets NAMESPACE Corvane:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Corvane
   COMPONENT development)
@@ -27,16 +46,21 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/CorvaneConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/CorvaneConfig.cmake ${PROJECT_BINARY_DIR}/CorvaneConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Corvane COMPONENT development)
 
-# The pkg-config file names its prefix relative to its own folder, so that the installed tree
-# works wherever it is installed (`cmake --install --prefix`, a package, a copied folder).
+# The pkg-config file names the prefix it is installed under (prefix=/usr in the packages), so that
+# pkg-config recognises the system folders there and leaves them out of --cflags and --libs. It is
+# written when installing, with the prefix of that install; a staged tree is read with
+# `pkg-config --define-variable=prefix=<tree>`.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
   message(FATAL_ERROR "corvane.pc needs CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_INCLUDEDIR "
                       "relative to the prefix")
 endif()
-file(RELATIVE_PATH CORVANE_PC_PREFIX_FROM_PCFILEDIR "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
-string(REGEX REPLACE "/$" "" CORVANE_PC_PREFIX_FROM_PCFILEDIR "${CORVANE_PC_PREFIX_FROM_PCFILEDIR}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/corvane.pc.in ${PROJECT_BINARY_DIR}/corvane.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/corvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+set(CORVANE_PC_PREFIX "@CORVANE_PC_PREFIX@")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/corvane.pc.in ${PROJECT_BINARY_DIR}/corvane.pc.in @ONLY)
+install(CODE "
+  set(CORVANE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/corvane.pc.in\" \"${PROJECT_BINARY_DIR}/pkgconfig/corvane.pc\" @ONLY)"
+  COMPONENT development)
+install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/corvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT development)
 
 include(CorvanePackaging)

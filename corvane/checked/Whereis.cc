@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <tuple>
 
@@ -347,10 +349,13 @@ std::optional<U32> tryLogNumber(std::string_view text) {
   }
 }
 
+// A line is read with aux and block when the next two words read as numbers and place the write,
+// else as words alone: hex words without 0x (3fff3fff) are no aux and block. An address that
+// nothing on the chip lies at is reported as such: how many words the line holds says nothing
+// then, and counting aux and block among them would misreport the line.
 std::vector<Placed> placeWrite(const std::vector<std::string>& tokens, Hardware::ChipType chip) {
   const U32 address = logNumber(tokens[0], "address");
-  // With aux and block when the next two words read as numbers and place the write; hex words
-  // without 0x (3fff3fff) are no aux and block, and the line is read as words alone.
+  std::optional<std::string> withAuxBlock;
   if (tokens.size() >= 4) {
     const std::optional<U32> aux = tryLogNumber(tokens[1]);
     const std::optional<U32> block = tryLogNumber(tokens[2]);
@@ -358,11 +363,23 @@ std::vector<Placed> placeWrite(const std::vector<std::string>& tokens, Hardware:
       const std::vector<U32> words = parseWords(std::span(tokens).subspan(3));
       std::vector<Placed> placed = openAt(address, aux, block, chip, &words);
       if (!placed.empty()) return placed;
+      withAuxBlock = nothingAt(address, aux, block, chip, &words);
     }
   }
   const std::vector<U32> words = parseWords(std::span(tokens).subspan(1));
   if (words.empty()) throw BadInput("no image words after the address");
-  return placesAt(address, {}, {}, chip, &words);
+  if (whereis(address, {}, {}, chip).empty()) {
+    throw BadInput(nothingAt(address, {}, {}, chip, nullptr));
+  }
+  std::vector<Placed> placed = openAt(address, {}, {}, chip, &words);
+  if (placed.empty()) {
+    // Neither reading places the line: both are said.
+    const std::string asWords = "with an entry of " + std::to_string(words.size()) +
+                                (words.size() == 1 ? " word" : " words");
+    throw BadInput(withAuxBlock ? *withAuxBlock + ", nor " + asWords
+                                : nothingAt(address, {}, {}, chip, &words));
+  }
+  return placed;
 }
 
 }  // namespace

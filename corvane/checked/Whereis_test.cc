@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "corvane/checked/Diff.h"
 
@@ -156,6 +158,26 @@ TEST(WriteLogTest, ManyErrorsComeBackWholeAfterTheWrites) {
   EXPECT_EQ(json["errors"][kErrors - 2]["line"], kErrors);
   EXPECT_EQ(json["errors"][kErrors - 2]["message"],
             "nothing lies at address 0x1 on BCM88690_B0 with an entry of 1 word");
+
+// A log line that cannot be placed is reported for what is wrong with it: an address where
+// nothing lies on the chip as such, whatever follows it (aux and block are not counted as image
+// words), and an address where the line's image fits neither reading with both readings.
+TEST(WhereisTest, ALogLineThatCannotBePlacedSaysWhy) {
+  const auto message = [](std::string_view line) {
+    WriteLog log(Hardware::BCM88690_B0);
+    const auto read = log.read(line);
+    EXPECT_TRUE(read && std::holds_alternative<LogError>(*read)) << line;
+    return read && std::holds_alternative<LogError>(*read) ? std::get<LogError>(*read).message
+                                                           : std::string();
+  };
+  EXPECT_EQ(message("0x12345 0 1 1 2 3 4 5 6 7 8"),
+            "nothing lies at address 0x12345 on BCM88690_B0");
+  EXPECT_EQ(message("0x12345 1 2"), "nothing lies at address 0x12345 on BCM88690_B0");
+  EXPECT_EQ(message("0x945 26 2 1 2"),
+            "nothing lies at address 0x945 aux 26 block 2 on BCM88690_B0 with an entry of 2 words, "
+            "nor with an entry of 4 words");
+  EXPECT_EQ(message("0x945 1 2"),
+            "nothing lies at address 0x945 on BCM88690_B0 with an entry of 2 words");
 }
 
 TEST(DiffTest, ALayoutAgainstItselfDiffersInNothingAndATableAgainstAnotherIsRefused) {

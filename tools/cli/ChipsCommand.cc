@@ -18,7 +18,7 @@ struct ChipsOptions {
 
 void runChips(const ChipsOptions& options) {
   nlohmann::ordered_json chips = nlohmann::ordered_json::array();
-  TextTable table({{"VALUE", TextTable::Align::right},
+  TextTable table({{"NUMBER", TextTable::Align::right},
                    {"NAME", TextTable::Align::left},
                    {"SET", TextTable::Align::left},
                    {"FAPTYPE", TextTable::Align::right}});

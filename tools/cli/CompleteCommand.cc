@@ -2,8 +2,10 @@
 // earlier words (after the tool's name) are the others, one per line. The bash completion script
 // (completion.bash) asks it on every Tab, so completion offers exactly what this build of the
 // tool and library accept: the registered subcommands and their options, the chips, the tables
-// of the catalogue (on the chip when one is given), a table's fields as FIELD=, a table's
-// variants, the types of the reflection and a type's settable attributes as ATTR=.
+// of the catalogue (on the chip when one is given), a table's fields as FIELD= (by accessor or
+// hardware name), a table's variants, the types of the reflection and a type's settable
+// attributes as ATTR=. Names complete from any letter case, as the tool takes chips and hardware
+// field names; a table typed in another case completes to the spelling the tool takes.
 //
 // The command is hidden from the help and from the list of commands in error messages. It never
 // fails on what it is given, options of the tool among the words included (--chip 10, --json,
@@ -153,8 +155,11 @@ class Candidates {
  public:
   explicit Candidates(std::string_view current) : current_(current) {}
 
-  void add(std::string_view candidate, bool ignoreCase = false) {
-    if (startsWith(candidate, current_, ignoreCase)) std::cout << candidate << '\n';
+  // Prints the candidate if it completes the current word; returns whether it did.
+  bool add(std::string_view candidate, bool ignoreCase = false) {
+    if (!startsWith(candidate, current_, ignoreCase)) return false;
+    std::cout << candidate << '\n';
+    return true;
   }
   // The candidates for the value of an option, each after `prefix` ("--chip=" or nothing).
   void addValues(const Context& context, const CLI::Option& option, std::string_view prefix);
@@ -203,23 +208,49 @@ void Candidates::addSubcommands(const CLI::App& root) {
   }
 }
 
+// The tables, in their own spelling; typed in another letter case ("egressed"), the names that
+// match regardless of case, which the completion then spells as the tool takes them.
 void Candidates::addTables(const Context& context) {
+  std::vector<std::string_view> names;
   for (const Checked::Table& table : Checked::tables()) {
     if (context.chip && !Hardware::chipInMask(*context.chip, table.chips())) continue;
-    add(table.name());
+    names.push_back(table.name());
   }
+  bool any = false;
+  for (std::string_view name : names) any = add(name) || any;
+  if (any) return;
+  for (std::string_view name : names) add(name, /*ignoreCase=*/true);
 }
 
 // FIELD= for the fields of the table named first, those present on the chip and variant when a
-// chip is given.
+// chip is given: the accessor names that the word starts; else the hardware names, which the
+// tool takes in any letter case, in the case of the word ("remark_p" gives remark_profile=);
+// else the accessor names in another letter case.
 void Candidates::addFields(const Context& context) {
   if (context.positionals.empty() || current_.find('=') != std::string_view::npos) return;
   const std::optional<Checked::Table> table = Checked::findTable(context.positionals.front());
   if (!table) return;
+  std::vector<U16> present;
   for (U16 i = 0; i < table->fieldCount(); ++i) {
-    if (context.chip && !table->placement(i, *context.chip, context.variant.value_or(0))) continue;
-    add(std::string(table->field(i).name) + "=");
+    if (!context.chip || table->placement(i, *context.chip, context.variant.value_or(0))) {
+      present.push_back(i);
+    }
   }
+  bool any = false;
+  for (U16 i : present) any = add(std::string(table->field(i).name) + "=") || any;
+  if (any || current_.empty()) return;
+  const bool lowerCase = std::none_of(current_.begin(), current_.end(), [](char c) {
+    return std::isupper(static_cast<unsigned char>(c)) != 0;
+  });
+  for (U16 i : present) {
+    std::string hwName(table->field(i).hwName);
+    if (lowerCase) {
+      for (char& c : hwName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    any = add(hwName + "=", /*ignoreCase=*/true) || any;
+  }
+  if (any) return;
+  for (U16 i : present) add(std::string(table->field(i).name) + "=", /*ignoreCase=*/true);
 }
 
 void Candidates::addTypes() {

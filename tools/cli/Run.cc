@@ -109,19 +109,24 @@ int runCommand(int argc, const char* const* argv) {
     return finish(0);
   }
 
+  std::string known;
+  bool found = false;
+  for (const auto& command : registeredCommands()) {
+    found = found || (argc > 1 && command.name == argv[1]);
+    if (command.name == kCompleteCommand) continue;
+    known += (known.empty() ? "" : ", ") + std::string(command.name);
+  }
+  // Without arguments: the help, for a first look, and the status of a command line that names no
+  // command.
+  if (argc <= 1) {
+    std::cout << app.help() << std::flush;
+    reportLine("a command is required (commands: " + known + ")");
+    return finish(2);
+  }
   // CLI11 would call an unknown command a missing one; name it instead.
-  if (argc > 1 && argv[1][0] != '-') {
-    std::string known;
-    bool found = false;
-    for (const auto& command : registeredCommands()) {
-      found = found || command.name == argv[1];
-      if (command.name == kCompleteCommand) continue;
-      known += (known.empty() ? "" : ", ") + std::string(command.name);
-    }
-    if (!found) {
-      reportLine("unknown command '" + Checked::echoText(argv[1]) + "' (commands: " + known + ")");
-      return 2;
-    }
+  if (argv[1][0] != '-' && !found) {
+    reportLine("unknown command '" + Checked::echoText(argv[1]) + "' (commands: " + known + ")");
+    return finish(2);
   }
 
   try {

@@ -32,8 +32,16 @@ _corvane_qos() {
     words+=("$word")
   done
 
-  # Bash replaces only the last piece: each candidate loses what comes before that piece.
+  # A file only where the tool reads one (whereis --from FILE): bash's own file names, which it
+  # offers nowhere else (not after FIELD=, where a value is typed).
   local current=${words[-1]}
+  if [[ ${words[-2]-} == --from || $current == --from=* ]]; then
+    COMPREPLY=()
+    compopt -o default 2>/dev/null
+    return 0
+  fi
+
+  # Bash replaces only the last piece: each candidate loses what comes before that piece.
   local piece=${COMP_WORDS[COMP_CWORD]}
   local keep=$((${#current} - ${#piece}))
   local -a found=()
@@ -48,4 +56,4 @@ _corvane_qos() {
   return 0
 }
 
-complete -o bashdefault -o default -F _corvane_qos corvane-qos
+complete -F _corvane_qos corvane-qos

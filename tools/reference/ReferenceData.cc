@@ -132,6 +132,7 @@ Json indexData() {
     list.push_back({{"name", t.name()},
                     {"kind", t.kind()},
                     {"chips", Checked::chipsText(t.chips())},
+                    {"chipsPhrase", Checked::chipsPhrase(t.chips())},
                     {"chipNames", chipNames(t.chips())},
                     {"variants", distinct(s.variantCounts)},
                     {"entries", t.isTable() ? distinct(s.entries) : Json(nullptr)},

@@ -40,24 +40,29 @@
   function drawIndex(classes) {
     document.title = "Corvane layout reference";
     const search = el("input", {
-      type: "search", id: "search", placeholder: "Filter by class, kind, chip or field name",
+      type: "search", id: "search", placeholder: "Class, kind, chip or field name",
       autofocus: true, autocomplete: "off", spellcheck: false,
     });
-    const count = el("span", { id: "count" });
+    // The number of classes left is announced as it changes (a live region).
+    const count = el("span", { id: "count", role: "status" });
+    count.setAttribute("aria-live", "polite");
     const none = el("p", { id: "none", hidden: true });
     const numeric = [3, 4, 5, 6];
+    // Values that differ from chip to chip: "2 or 6", not a list that reads like variant numbers.
+    const either = (values) => values.join(" or ");
     const rows = classes.map((c) => {
       const link = el("a", { href: c.name + ".html" }, c.name);
       const row = el("tr", null, ...cells([
-        link, c.kind, c.chips, c.variants.join(", "),
-        c.entries === null ? "\u2014" : c.entries.join(", "), c.width.join(", "), c.fields,
+        link, c.kind, c.chipsPhrase, either(c.variants),
+        c.entries === null ? "\u2014" : either(c.entries), either(c.width), c.fields,
       ], numeric));
-      row.title = c.chipNames.join(", ");
+      row.children[2].className = "chips";
+      row.children[2].title = c.chipNames.join(", ");
       row.dataset.search = [c.name, c.kind, ...c.chipNames, ...c.fieldNames].join(" ").toLowerCase();
       return row;
     });
-    const list = table("classes",
-      ["Name", "Kind", "Chips", "Variants", "Entries", "Width (words)", "Fields"], rows, numeric);
+    const list = table("classes", ["Name", "Kind", "Chips", "Variants per chip",
+      "Entries per chip", "Width (words)", "Fields"], rows, numeric);
 
     function filter() {
       const words = search.value.toLowerCase().split(/\s+/).filter((w) => w);
@@ -82,18 +87,50 @@
     main.replaceChildren(
       el("h1", null, "Table and register layouts"),
       el("p", { className: "lead" },
-        "Every table and register class of the library on every chip it supports. Under Chips, " +
-        "A and B stand for whole chip sets and numbers for single chips (hover over a row for " +
-        "their names). Open a class for its bit map, fields, instances and addresses."),
-      el("div", { className: "controls" }, search, count),
+        "Every table and register class of the library on every chip it supports (a chip set " +
+        "stands for all of its chips; hover over one for their names). Where a chip has other " +
+        "variants, entries or widths than another, both are given. Open a class for its bit " +
+        "map, fields, instances and addresses."),
+      el("div", { className: "controls" },
+        el("label", { htmlFor: "search" }, "Filter classes"), search, count),
       list, none);
     filter();
   }
 
   // ---- A class page ----------------------------------------------------------------------
 
-  function colour(i) {
-    return "hsl(" + Math.round((i * 137.508) % 360) + ", 70%, 78%)";
+  // Field i of n in its own light colour, behind dark text: the n colours lie evenly around the
+  // hue circle of CIE LCh (equal steps look equally far apart), on one, two or three lightness
+  // levels as n grows, and neighbouring fields are far apart in hue. No two colours of a layout of
+  // up to 33 fields are closer than about 10 (CIE76), where hue stepping by the golden angle
+  // repeats itself every 21 fields.
+  function colour(i, n) {
+    const levels = n <= 12 ? [80] : n <= 24 ? [85, 70] : [87, 75, 63];
+    const hues = Math.ceil(n / levels.length);
+    let step = Math.max(1, Math.round(hues * 0.382));
+    const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+    while (gcd(step, hues) !== 1) ++step;
+    const level = i % levels.length;
+    const slot = Math.floor(i / levels.length);
+    const hue = ((slot * step) % hues) * 360 / hues + level * 360 / hues / levels.length + 20;
+    return lchToRgb(levels[level], 32, hue);
+  }
+
+  function lchToRgb(l, c, h) {
+    const a = c * Math.cos(h * Math.PI / 180);
+    const b = c * Math.sin(h * Math.PI / 180);
+    const fy = (l + 16) / 116;
+    const finv = (t) => (t ** 3 > 0.008856 ? t ** 3 : (t - 16 / 116) / 7.787);
+    const x = 0.95047 * finv(fy + a / 500);
+    const y = finv(fy);
+    const z = 1.08883 * finv(fy - b / 200);
+    const channel = (v) => {
+      const g = v <= 0.0031308 ? 12.92 * v : 1.055 * v ** (1 / 2.4) - 0.055;
+      return Math.round(255 * Math.min(1, Math.max(0, g)));
+    };
+    return "rgb(" + [channel(3.2406 * x - 1.5372 * y - 0.4986 * z),
+      channel(-0.9689 * x + 1.8758 * y + 0.0415 * z),
+      channel(0.0557 * x - 0.2040 * y + 1.0570 * z)].join(", ") + ")";
   }
 
   function bits(f) {
@@ -107,9 +144,14 @@
     }
   }
 
-  function drawBitMap(view) {
+  // The bit map: a grid of cells, each named for assistive technology as its title says it. One
+  // cell is in the Tab order; the arrow keys move from bit to bit (Left toward bit 31 and Up to
+  // the row above, as drawn), and a focused bit lights up its field as hovering does.
+  function drawBitMap(view, container) {
     const byKey = new Map(view.fields.map((f, i) => [f.key, { field: f, index: i }]));
-    const grid = el("div", { id: "bitmap", className: "bitmap" });
+    const grid = el("div", { id: "bitmap", className: "bitmap", role: "group" });
+    grid.setAttribute("aria-label", "Bit map, word 0 first; arrow keys move from bit to bit");
+    const bitCells = [];
     // The ruler: bit numbers of a word, 31 first.
     grid.append(el("div", { className: "label" }));
     for (let b = 31; b >= 0; --b) {
@@ -128,17 +170,37 @@
           const f = owner.field;
           cell.textContent = key;
           cell.dataset.key = key;
-          cell.style.background = colour(owner.index);
+          cell.style.background = colour(owner.index, view.fields.length);
           cell.title = "bit " + bit + ": " + f.name + " (" + f.hwName + "), bits " + bits(f);
         } else {
           cell.textContent = "\u00b7";
           cell.classList.add("free");
           cell.title = "bit " + bit + ": in no field";
         }
+        cell.setAttribute("role", "img");
+        cell.setAttribute("aria-label", cell.title);
+        cell.tabIndex = bitCells.length === 0 ? 0 : -1;
+        bitCells.push(cell);
         grid.append(cell);
       });
       grid.append(el("div", { className: "range" + top },
         row.first ? (32 * row.word + 31) + ".." + 32 * row.word : ""));
+    }
+    const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -32, ArrowDown: 32, Home: -Infinity,
+      End: Infinity };
+    grid.addEventListener("keydown", (event) => {
+      const at = bitCells.indexOf(document.activeElement);
+      if (at < 0 || !(event.key in moves)) return;
+      event.preventDefault();
+      const to = Math.min(bitCells.length - 1, Math.max(0, at + moves[event.key]));
+      bitCells[at].tabIndex = -1;
+      bitCells[to].tabIndex = 0;
+      bitCells[to].focus();
+    });
+    for (const cell of bitCells) {
+      if (!cell.dataset.key) continue;
+      cell.addEventListener("focus", () => highlight(container, cell.dataset.key, true));
+      cell.addEventListener("blur", () => highlight(container, cell.dataset.key, false));
     }
     return grid;
   }
@@ -198,7 +260,7 @@
     const numericFields = [3, 5, 6, 7];
     const fieldRows = view.fields.map((f, i) => {
       const swatch = el("span", { className: "swatch" }, f.key);
-      swatch.style.background = colour(i);
+      swatch.style.background = colour(i, view.fields.length);
       const row = el("tr", null, ...cells(
         [swatch, f.name, f.hwName, f.id, f.type, f.offset, f.width, bits(f)], numericFields));
       row.dataset.key = f.key;
@@ -209,8 +271,9 @@
       el("h2", null, "Bit map"),
       el("p", { className: "note" },
         "Word 0 first, bit 31 at the left of each word. Fields that share bits are drawn on " +
-        "further rows under their word. Hover over a bit to see its field."),
-      el("div", { className: "scroll" }, drawBitMap(view)),
+        "further rows under their word. Hover over a bit, or move to it with Tab and the arrow " +
+        "keys, to see its field."),
+      el("div", { className: "scroll" }, drawBitMap(view, out)),
       el("h2", null, "Fields"),
       view.fields.length ? table("fields",
         ["Key", "Accessor", "Hardware name", "Id", "Type", "Offset", "Width", "Bits"], fieldRows,
@@ -239,7 +302,8 @@
   function drawClass(cls) {
     document.title = cls.name + " \u2014 Corvane layout reference";
     const chipSelect = el("select", { id: "chips" });
-    cls.groups.forEach((g, i) => chipSelect.append(el("option", { value: i }, g.label)));
+    cls.groups.forEach((g, i) =>
+      chipSelect.append(el("option", { value: i, title: g.chips.join(", ") }, g.label)));
     const variantSelect = el("select", { id: "variant" });
     const members = el("p", { id: "members", className: "note" });
     const out = el("div", { id: "view" });

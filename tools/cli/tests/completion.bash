@@ -5,6 +5,9 @@ set -u
 tool=$1
 source "$2"
 failures=0
+# compopt works only inside a completion that bash runs: here it notes what it was asked.
+compopt() { options+=" $*"; }
+options=""
 
 # expect EXPECTED LINE PIECE...: completes at the end of the command line `corvane-qos LINE`,
 # which bash has split into PIECE... (at blanks, and at = and : as well: --chip=X arrives as
@@ -18,6 +21,7 @@ expect() {
   COMP_LINE="$tool $line"
   COMP_POINT=${#COMP_LINE}
   COMPREPLY=()
+  options=""
   _corvane_qos
   local got
   got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' ')
@@ -71,6 +75,29 @@ expect "fwdPlus1RemarkOrKeep= fwdPlus1RemarkType=" \
   encode EtppcFwdPlus1RemarkingTable --chip 26 fwdPlus1Type = 5 --instance 2 fwdPlus1Rem
 expect "" "encode EgressEditingTable --chip 10 remarkProfile=0x" \
   encode EgressEditingTable --chip 10 remarkProfile = 0x
+
+# No file names in a value: bash falls back to them only after --from, which names a file.
+[[ $(complete -p corvane-qos) == "complete -F _corvane_qos corvane-qos" ]] ||
+  { echo "FAIL: completion falls back to files: $(complete -p corvane-qos)"; failures=$((failures + 1)); }
+expect "" "encode EgressEditingTable remarkProfile=" encode EgressEditingTable remarkProfile = ""
+[[ $options != *default* ]] || { echo "FAIL: files offered after FIELD="; failures=$((failures + 1)); }
+expect "" "whereis --chip 10 --from " whereis --chip 10 --from ""
+[[ $options == *"-o default"* ]] || { echo "FAIL: no files after --from"; failures=$((failures + 1)); }
+expect "" "whereis --chip 10 --from=wr" whereis --chip 10 --from = wr
+[[ $options == *"-o default"* ]] || { echo "FAIL: no files after --from="; failures=$((failures + 1)); }
+
+# Names the tool takes in any letter case complete from any letter case: tables (to their own
+# spelling) and hardware field names (in the letter case typed).
+expect "EgressEditingTable" "layout egressed" layout egressed
+expect "EgressEditingTable" "layout EGRESSED" layout EGRESSED
+expect "REMARK_PROFILE=" "encode EgressEditingTable --chip 10 REMARK_P" \
+  encode EgressEditingTable --chip 10 REMARK_P
+expect "remark_profile=" "encode EgressEditingTable --chip 10 remark_p" \
+  encode EgressEditingTable --chip 10 remark_p
+expect "remarkProfile=" "encode EgressEditingTable --chip 10 rem" \
+  encode EgressEditingTable --chip 10 rem
+expect "remarkProfile=" "encode EgressEditingTable --chip 10 remarkp" \
+  encode EgressEditingTable --chip 10 remarkp
 
 # The variants of the table on the chip.
 expect "0 1 2 3 4 5" "layout EtppQosDpMap --chip BCM88870_A0 --variant " \
