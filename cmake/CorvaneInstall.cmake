@@ -11,7 +11,7 @@ install(TARGETS corvane EXPORT CorvaneTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The public headers from their list (PublicHeaders.txt), and the generated table headers from
-# the generator's list of outputs (corvane/hardware/CMakeLists.txt).
+# the generator's list of outputs (corvane_tablegen() in cmake/CorvaneTablegen.cmake).
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/PublicHeaders.txt corvane_public_headers
   REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -26,8 +26,7 @@ foreach(header IN LISTS corvane_public_headers)
   install(FILES ${PROJECT_SOURCE_DIR}/corvane/${header}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/corvane/${folder} COMPONENT development)
 endforeach()
-get_directory_property(corvane_generated_files DIRECTORY ${PROJECT_SOURCE_DIR}/corvane/hardware
-  DEFINITION table_outputs)
+get_property(corvane_generated_files GLOBAL PROPERTY corvane_tablegen_corvane_tables_outputs)
 list(FILTER corvane_generated_files INCLUDE REGEX "\\.h$")
 foreach(header IN LISTS corvane_generated_files)
   file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR}/generated/corvane ${header})

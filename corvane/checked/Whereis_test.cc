@@ -157,7 +157,8 @@ TEST(WriteLogTest, ManyErrorsComeBackWholeAfterTheWrites) {
   EXPECT_EQ(json["errors"][0]["line"], 1);
   EXPECT_EQ(json["errors"][kErrors - 2]["line"], kErrors);
   EXPECT_EQ(json["errors"][kErrors - 2]["message"],
-            "nothing lies at address 0x1 on BCM88690_B0 with an entry of 1 word");
+            "nothing lies at address 0x1 on BCM88690_B0");
+}
 
 // A log line that cannot be placed is reported for what is wrong with it: an address where
 // nothing lies on the chip as such, whatever follows it (aux and block are not counted as image
