@@ -20,6 +20,25 @@ objects that the tool's --json prints for the same command, key for key.
 
 from collections.abc import MutableMapping as _MutableMapping
 
+
+def _refuse_sub_interpreter() -> None:
+    """The package patches its classes and the extension keeps one state per process, so it runs
+    in the main interpreter only: a sub-interpreter's import is an ImportError, before anything is
+    touched (a sub-interpreter that is gone would leave the classes holding its objects)."""
+    import importlib
+    for name in ("_interpreters", "_xxsubinterpreters"):  # the name since 3.13, and before
+        try:
+            interpreters = importlib.import_module(name)
+        except ImportError:
+            continue
+        if interpreters.get_current() != interpreters.get_main():
+            raise ImportError("corvane cannot be imported in a sub-interpreter: import it in the "
+                              "main interpreter")
+        return
+
+
+_refuse_sub_interpreter()
+
 from ._types import (Address, Chip, Field, LogError, LogWrite, Place, PlaceField, Shape,
                      TableInfo, TypeEntry, UnknownNameError, Whereis, WhereisLog, Words)
 from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egress_remarking,

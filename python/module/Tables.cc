@@ -76,7 +76,10 @@ std::string_view keyArgument(const py::handle& key) {
   }
   Py_ssize_t size = 0;
   const char* text = PyUnicode_AsUTF8AndSize(key.ptr(), &size);
-  if (text == nullptr) throw py::error_already_set();
+  if (text == nullptr) {
+    PyErr_Clear();
+    utf8(key, "a field's name");  // refuses the lone surrogate that has no UTF-8 form
+  }
   return {text, static_cast<std::size_t>(size)};
 }
 
@@ -123,14 +126,18 @@ void setFields(E& e, const py::kwargs& fields) {
 }
 
 void setWords(E& e, const py::handle& words) {
-  if (PyBytes_Check(words.ptr()) || PyByteArray_Check(words.ptr()) ||
-      PyUnicode_Check(words.ptr()) || !py::isinstance<py::iterable>(words)) {
+  const bool bytesLike = PyObject_CheckBuffer(words.ptr()) != 0;
+  if (bytesLike || PyUnicode_Check(words.ptr()) || !py::isinstance<py::iterable>(words)) {
     throw py::type_error("words are an iterable of int, not " + typeName(words) +
-                         (PyBytes_Check(words.ptr()) ? " (Entry.from_bytes takes bytes)" : ""));
+                         (bytesLike ? " (Entry.from_bytes takes bytes)" : ""));
   }
+  // One word past the width is enough for the layer to refuse the length: an endless iterable
+  // is read no further.
+  const std::size_t most = std::size_t{e.shape().width} + 1;
   std::vector<U32> image;
   for (const py::handle& word : words) {
     image.push_back(static_cast<U32>(unsignedArgument(word, "image word", 0xffffffffu)));
+    if (image.size() == most) break;
   }
   e.setWords(image);
 }
@@ -142,13 +149,19 @@ py::bytes bytesOf(const E& e) {
   return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+// An image given as any bytes-like object: bytes, bytearray, memoryview, a NumPy array of
+// bytes; its contiguous bytes in order.
 std::vector<U8> bytesArgument(const py::handle& data) {
-  if (!PyBytes_Check(data.ptr()) && !PyByteArray_Check(data.ptr()) &&
-      !PyMemoryView_Check(data.ptr())) {
-    throw py::type_error("an image is bytes, not " + typeName(data));
+  Py_buffer view;
+  if (PyUnicode_Check(data.ptr()) || PyObject_GetBuffer(data.ptr(), &view, PyBUF_SIMPLE) != 0) {
+    PyErr_Clear();
+    throw py::type_error("an image is bytes (or bytes-like: bytearray, memoryview), not " +
+                         typeName(data));
   }
-  const std::string bytes = py::bytes(py::reinterpret_borrow<py::object>(data));
-  return std::vector<U8>(bytes.begin(), bytes.end());
+  const auto* begin = static_cast<const U8*>(view.buf);
+  std::vector<U8> bytes(begin, begin + view.len);
+  PyBuffer_Release(&view);
+  return bytes;
 }
 
 // The image as one int: bit i of the image is bit i of the number.
@@ -157,10 +170,11 @@ py::int_ intOf(const E& e) {
   return py::module_::import("builtins").attr("int").attr("from_bytes")(bytes, "little");
 }
 
-void setInt(E& e, const py::handle& number) {
-  if (!isInt(number)) throw py::type_error("an image number is an int, not " + typeName(number));
+void setInt(E& e, const py::handle& object) {
+  const py::object number = integer(object);
+  if (!number) throw py::type_error("an image number is an int, not " + typeName(object));
   if (py::reinterpret_borrow<py::int_>(number) < py::int_(0)) {
-    throw Checked::negativeNumber("image number", py::str(number).cast<std::string>());
+    throw Checked::negativeNumber("image number", std::string(py::str(number)));
   }
   e.setImageNumber(intBytes(number));
 }
@@ -267,21 +281,25 @@ E open(const py::handle& table, const py::handle& chip, const py::handle& varian
   return E(name, c, unsignedArgument(variant, "variant"));
 }
 
-// Writing a field as an attribute (e.remarkProfile = 21) is the commonest write of a script, so
-// it is the type's own slot rather than a bound __setattr__: the class's own attributes (words,
-// the methods) first, then the fields.
-int setAttribute(PyObject* self, PyObject* name, PyObject* value) {
-  if (value == nullptr || !PyUnicode_Check(name) ||
-      _PyType_Lookup(Py_TYPE(self), name) != nullptr) {
-    return PyObject_GenericSetAttr(self, name, value);
-  }
-  try {
-    set(initialized<E>(self), name, value);
-    return 0;
-  } catch (...) {
-    setPythonError(std::current_exception());
-    return -1;
-  }
+void setField(const py::handle& self, const py::handle& name, const py::handle& value) {
+  set(initialized<E>(self), name, value);
+}
+
+// pickle.dumps(e) and copy.copy(e): Entry(table, chip, variant) with the image as its state.
+py::object reduce(const py::object& self) {
+  const E& e = initialized<E>(self);
+  return py::make_tuple(
+      py::type::of(self),
+      py::make_tuple(std::string(e.table().name()), std::string(Hardware::chipTypeName(e.chip())),
+                     unsigned{e.variant()}),
+      bytesOf(e));
+}
+
+// An entry's fields are those of its table on its chip and variant, always all of them.
+[[noreturn]] void fixedKeys(const std::string& method) {
+  throw py::type_error("Entry." + method +
+                       "(): an entry's fields are fixed, so none can be removed (set one to 0 "
+                       "to clear it)");
 }
 
 // e["remarkProfile"] = 21, by the same path.
@@ -311,12 +329,15 @@ void addTables(py::module_& m) {
         "a register), and shapes gives each (chip, variant) as Shape(chip, variant, entries,\n"
         "width, instances, array_elements, fields).");
 
-  py::class_<E> entry(m, "Entry", R"doc(Entry(table, chip, variant=0, **fields)
+  py::class_<E> entry(m, "Entry", py::is_final(), R"doc(Entry(table, chip, variant=0, **fields)
 --
 
 An entry of a table (or a register) on a chip in a variant, over its own image: zeroed, then
 the fields given by name written. A mutable mapping of field name to int (len, iter, in, keys,
-items, values, get, update), whose fields are also attributes.
+items, values, get, update, copy), whose fields are also attributes. Its keys are fixed (every
+field of the chip and variant): pop, popitem, clear and del are TypeErrors. Entry is not meant to
+be subclassed (a subclass could not add fields); pickling and copying keep table, chip, variant
+and image.
 
     e = corvane.Entry("EgressEditingTable", "BCM88690_B0", remarkProfile=21)
     e["REMARK_PROFILE"]           # by hardware name too, in any letter case -> 21
@@ -326,7 +347,7 @@ items, values, get, update), whose fields are also attributes.
 
 An unknown field, or one the chip or variant lacks, is an UnknownNameError (a KeyError and an
 AttributeError); a value wider than its field, a negative one, an index out of range or a wrong
-image length is a ValueError; a value that is not an int a TypeError.)doc");
+image length is a ValueError; a value that is not an integer a TypeError.)doc");
   entry
       .def(py::init([](const py::handle& table, const py::handle& chip, const py::handle& variant,
                        const py::kwargs& fields) {
@@ -442,10 +463,12 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
       .def("__contains__", on(+[](const E& e, const py::handle& key) {
              if (!PyUnicode_Check(key.ptr())) return false;
              try {
-               e.field(key.cast<std::string>());
+               e.field(keyArgument(key));
                return true;
              } catch (const Checked::Error&) {
                return false;
+             } catch (const py::value_error&) {
+               return false;  // a lone surrogate names no field
              }
            }))
       .def("__dir__",
@@ -465,15 +488,32 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
              return py::bool_(a.table() == b.table() && a.chip() == b.chip() &&
                               a.variant() == b.variant() && a.words() == b.words());
            })
+      .def("copy", on(+[](const E& e) { return E(e); }),
+           "copy(self)\n--\n\nA new entry of the same table, chip and variant with the same "
+           "image.")
+      .def(
+          "pop", [](const py::object&, const py::args&) { fixedKeys("pop"); },
+          "pop(self, key, *default)\n--\n\nRefused (TypeError): an entry's fields are fixed.")
+      .def(
+          "popitem", [](const py::object&) { fixedKeys("popitem"); },
+          "popitem(self)\n--\n\nRefused (TypeError): an entry's fields are fixed.")
+      .def(
+          "clear", [](const py::object&) { fixedKeys("clear"); },
+          "clear(self)\n--\n\nRefused (TypeError): an entry's fields are fixed; set a field to "
+          "0 to clear it.")
+      .def("_ipython_key_completions_", on(&names))
+      .def("__setstate__",
+           on(+[](E& e, const py::handle& state) { e.setBytes(bytesArgument(state)); }))
       .def("__copy__", on(+[](const E& e) { return E(e); }))
       .def("__deepcopy__", on(+[](const E& e, const py::handle&) { return E(e); }), py::arg("memo"))
       .def("__repr__", on(&repr))
       .def("_repr_html_", on(&html));
   entry.attr("__hash__") = py::none();
 
-  // The two writes as the type's own slots (see setAttribute).
+  finishClass(entry, &reduce);
+  // The two writes as the type's own slots (see setAttributeSlot).
   auto* type = reinterpret_cast<PyTypeObject*>(entry.ptr());
-  type->tp_setattro = &setAttribute;
+  type->tp_setattro = &setAttributeSlot<&setField>;
   type->tp_as_mapping->mp_ass_subscript = &setItem;
   PyType_Modified(type);
 }
