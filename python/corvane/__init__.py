@@ -19,6 +19,7 @@ objects that the tool's --json prints for the same command, key for key.
 """
 
 from collections.abc import MutableMapping as _MutableMapping
+from enum import IntEnum as _IntEnum
 
 
 def _refuse_sub_interpreter() -> None:
@@ -44,10 +45,11 @@ from ._types import (Address, Chip, Field, LogError, LogWrite, Place, PlaceField
 from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egress_remarking,
                        enumeration, ffc, propagation, tables, types, value, whereis, whereis_log)
 from ._corvane import *  # noqa: F401,F403  (the enumerations, each an IntEnum)
+from . import _corvane
 
 # An entry is a mutable mapping of field name to int: the extension gives the item access, len,
-# iter and in; the mapping's other methods are the standard ones over them. Fields cannot be
-# deleted, so pop, popitem and clear are not offered.
+# iter, in and copy, and refuses pop, popitem and clear (its keys are fixed); the mapping's other
+# methods are the standard ones over them.
 for _name in ("keys", "items", "values", "get", "update", "setdefault"):
     setattr(Entry, _name, getattr(_MutableMapping, _name))
 del _name
@@ -64,3 +66,6 @@ __all__ = [
     "UnknownNameError", "Value", "call", "chip", "chips", "diff", "egress_remarking",
     "enumeration", "ffc", "propagation", "tables", "types", "value", "whereis", "whereis_log",
 ]
+# And every enumeration of the reflection, as the extension made them.
+__all__ += sorted(_name for _name, _value in vars(_corvane).items()
+                  if isinstance(_value, type) and issubclass(_value, _IntEnum))

@@ -35,6 +35,13 @@ class Address(typing.NamedTuple):
     aux: Optional[int]
     block: Optional[int]
 
+    def __repr__(self) -> str:
+        # Addresses are read in hexadecimal, as the tool and the hardware's documents give them.
+        def hex_or_none(n: Optional[int]) -> str:
+            return "None" if n is None else f"{n:#x}"
+        return (f"Address(address={self.address:#010x}, aux={hex_or_none(self.aux)}, "
+                f"block={hex_or_none(self.block)})")
+
 
 class PlaceField(typing.TypedDict):
     """A field at a place: its names, offset and width, and its value (hex text) when an image
