@@ -36,11 +36,9 @@ class Address(typing.NamedTuple):
     block: Optional[int]
 
     def __repr__(self) -> str:
-        # Addresses are read in hexadecimal, as the tool and the hardware's documents give them.
-        def hex_or_none(n: Optional[int]) -> str:
-            return "None" if n is None else f"{n:#x}"
-        return (f"Address(address={self.address:#010x}, aux={hex_or_none(self.aux)}, "
-                f"block={hex_or_none(self.block)})")
+        # An address is read in hexadecimal, as the tool and the hardware's documents give it;
+        # aux and block are small identifiers, read in decimal as the tool shows them.
+        return f"Address(address={self.address:#010x}, aux={self.aux!r}, block={self.block!r})"
 
 
 class PlaceField(typing.TypedDict):

@@ -329,8 +329,8 @@ CONVENTIONS = [
     ("IPython completes an entry's keys",
      lambda: entry()._ipython_key_completions_() == list(entry())),
     ("Address in hexadecimal",
-     lambda: re.fullmatch(r"Address\(address=0x[0-9a-f]{8}, aux=(0x[0-9a-f]+|None), "
-                          r"block=(0x[0-9a-f]+|None)\)", repr(entry().address())) is not None),
+     lambda: re.fullmatch(r"Address\(address=0x[0-9a-f]{8}, aux=\d+, block=\d+\)",
+                          repr(entry().address())) is not None),
 ]
 
 
