@@ -140,6 +140,16 @@ auto on(R (*f)(T&, A...)) {
   };
 }
 
+// The style of the notebook views: monospace cells, each field's bits in a colour of its own,
+// a bit set outside every field outlined in red.
+inline constexpr std::string_view kHtmlStyle =
+    "<style>.corvane table{border-collapse:collapse;font-size:12px}"
+    ".corvane td,.corvane th{border:1px solid #ccc;padding:1px 4px;text-align:center}"
+    ".corvane .bits td{font-family:monospace;min-width:1.1em}"
+    ".corvane .free{color:#aaa}"
+    ".corvane .stray{outline:2px solid #d00;color:#d00;font-weight:bold}"
+    ".corvane code{font-family:monospace}</style>";
+
 // The module's docstrings open with the signature in the form inspect.signature reads
 // ("name(a, b=0)\n--\n\n"); pybind11's own signature lines are switched off.
 void addTables(py::module_& m);

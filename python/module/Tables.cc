@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -243,31 +244,74 @@ std::string repr(const E& e) {
 
 using Checked::htmlEscaped;
 
-// For notebooks: the entry's bit map (the library's model, as the tool draws it) and its fields
-// with their keys, places and values.
+// A field's colour, by its index: hues spread around the circle.
+std::string fieldColour(std::size_t i) {
+  return "hsl(" + std::to_string((i * 47) % 360) + ",70%,88%)";
+}
+
+// For notebooks: the entry's bit map (the library's model, as the tool draws it) with each bit's
+// value in its cell, the bits set outside every field marked, and its fields with their keys,
+// places and values.
 std::string html(const E& e) {
   const std::vector<Checked::Field> fields = e.fields();
   const std::vector<U32> words = e.words();
-  std::string out = "<div><p><code>" + htmlEscaped(e.describe()) + "</code></p>\n";
-  out += "<table><tr><th>word</th><th colspan=\"32\">bit 31 .. 0</th><th>image</th></tr>\n";
-  for (const Checked::BitMapRow& row : Checked::bitMapRows(e.shape().width, fields)) {
-    out += "<tr><td>" + (row.firstOfWord ? std::to_string(row.word) : std::string()) + "</td>";
-    for (char cell : row.cells) {
-      out += "<td><code>" + htmlEscaped(std::string(1, cell)) + "</code></td>";
+  const std::vector<Checked::BitMapRow> rows = Checked::bitMapRows(e.shape().width, fields);
+  // The bits of each word that some field covers, over all of the word's lanes.
+  std::vector<U32> covered(words.size(), 0);
+  for (const Checked::BitMapRow& row : rows) {
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      if (row.cells[c] != '.') covered[row.word] |= U32{1} << (31 - c);
+    }
+  }
+  std::unordered_map<char, std::size_t> fieldOfKey;
+  for (std::size_t i = 0; i < fields.size(); ++i) fieldOfKey.emplace(Checked::fieldKey(i), i);
+
+  std::string out = "<div class=\"corvane\">" + std::string(kHtmlStyle) + "<p><code>" +
+                    htmlEscaped(e.describe()) + "</code></p>\n";
+  out +=
+      "<table class=\"bits\"><tr><th>word</th><th colspan=\"32\">bit 31 .. 0</th>"
+      "<th>image</th></tr>\n";
+  std::vector<unsigned> stray;
+  for (const Checked::BitMapRow& row : rows) {
+    out += "<tr><th>" + (row.firstOfWord ? std::to_string(row.word) : std::string()) + "</th>";
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const unsigned bit = 31 - static_cast<unsigned>(c);
+      const unsigned number = row.word * 32 + bit;
+      const bool set = ((words[row.word] >> bit) & 1u) != 0;
+      const auto field = fieldOfKey.find(row.cells[c]);
+      if (field != fieldOfKey.end()) {
+        const Checked::Field& f = fields[field->second];
+        out += "<td style=\"background:" + fieldColour(field->second) + "\" title=\"bit " +
+               std::to_string(number) + ": " + htmlEscaped(f.info.name) + " (" +
+               htmlEscaped(std::string(1, row.cells[c])) + ")\">" + (set ? "1" : "0") + "</td>";
+      } else if (set && row.firstOfWord && ((covered[row.word] >> bit) & 1u) == 0) {
+        stray.push_back(number);
+        out += "<td class=\"stray\" title=\"bit " + std::to_string(number) +
+               ": set outside every field\">1</td>";
+      } else {
+        out += "<td class=\"free\">" + std::string(set ? "1" : ".") + "</td>";
+      }
     }
     out += "<td><code>" + (row.firstOfWord ? Checked::wordHex(words[row.word]) : std::string()) +
            "</code></td></tr>\n";
   }
+  out += "</table>\n";
+  if (!stray.empty()) {
+    std::sort(stray.begin(), stray.end());
+    out += "<p class=\"stray-list\">bits set outside every field:";
+    for (unsigned bit : stray) out += " " + std::to_string(bit);
+    out += "</p>\n";
+  }
   out +=
-      "</table>\n<table><tr><th>key</th><th>field</th><th>hardware name</th><th>bits</th>"
+      "<table><tr><th>key</th><th>field</th><th>hardware name</th><th>bits</th>"
       "<th>value</th></tr>\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Checked::Field& f = fields[i];
-    out += "<tr><td><code>" + htmlEscaped(std::string(1, Checked::fieldKey(i))) +
-           "</code></td><td>" + htmlEscaped(f.info.name) + "</td><td>" +
-           htmlEscaped(f.info.hwName) + "</td><td>" + std::to_string(f.offset + f.width - 1) +
-           ".." + std::to_string(f.offset) + "</td><td><code>" + Checked::hex(e.get(f)) +
-           "</code></td></tr>\n";
+    out += "<tr><td style=\"background:" + fieldColour(i) + "\"><code>" +
+           htmlEscaped(std::string(1, Checked::fieldKey(i))) + "</code></td><td>" +
+           htmlEscaped(f.info.name) + "</td><td>" + htmlEscaped(f.info.hwName) + "</td><td>" +
+           std::to_string(f.offset + f.width - 1) + ".." + std::to_string(f.offset) +
+           "</td><td><code>" + Checked::hex(e.get(f)) + "</code></td></tr>\n";
   }
   return out + "</table></div>";
 }

@@ -233,7 +233,8 @@ using Checked::htmlEscaped;
 
 // For notebooks: the type and every stored attribute and constant with its type and text.
 std::string html(PyValue& v) {
-  std::string out = "<div><p><code>" + htmlEscaped(v.type().name()) +
+  std::string out = "<div class=\"corvane\">" + std::string(kHtmlStyle) + "<p><code>" +
+                    htmlEscaped(v.type().name()) +
                     "</code></p>\n<table><tr><th>attribute</th><th>kind</th><th>type</th>"
                     "<th>value</th></tr>\n";
   for (const Quor::AttributeInfo& attr : v.type().attributes()) {

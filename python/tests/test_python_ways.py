@@ -292,6 +292,24 @@ def fixed_keys():
 
 
 
+def html_marks_stray_bits():
+    """The notebook view: every bit's value in its field's cell, a bit set outside every field
+    marked and listed; none listed when none is set."""
+    e = entry()
+    covered = {f.offset + i for f in e.layout() for i in range(f.width)}
+    free = min(set(range(e.width * 32)) - covered)
+    clean = corvane.Entry.from_int(T, C, 0b101)
+    marked = corvane.Entry.from_int(T, C, (1 << free) | 0b101)
+    view = marked._repr_html_()
+    cells = re.findall(r"<td[^>]*title=\"bit (\d+): ([^\"]*)\"[^>]*>([01])</td>", view)
+    values = {int(bit): (what, value) for bit, what, value in cells}
+    return ("<style>" in view and 'class="stray"' not in clean._repr_html_() and
+            values[free] == ("set outside every field", "1") and
+            values[0][1] == "1" and values[1][1] == "0" and values[2][1] == "1" and
+            values[0][0].startswith(e.layout()[0].name) and
+            f"bits set outside every field: {free}</p>" in view)
+
+
 CONVENTIONS = [
     ("NumPy integers wherever an int is taken", numpy_integers),
     ("any __index__ object wherever an int is taken", index_objects),
@@ -328,6 +346,7 @@ CONVENTIONS = [
      all(hasattr(corvane, name) for name in corvane.__all__)),
     ("IPython completes an entry's keys",
      lambda: entry()._ipython_key_completions_() == list(entry())),
+    ("the notebook view marks bits set outside every field", html_marks_stray_bits),
     ("Address in hexadecimal",
      lambda: re.fullmatch(r"Address\(address=0x[0-9a-f]{8}, aux=\d+, block=\d+\)",
                           repr(entry().address())) is not None),
