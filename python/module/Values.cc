@@ -401,13 +401,16 @@ void addValues(py::module_& m) {
              const std::string name = textArgument(nameObject, "an attribute's name");
              const Quor::AttributeInfo& attr = Checked::attribute(v.type(), name);
              if (attr.kind() != Quor::AttrKind::callable) return get(v, name);
-             // A callable comes back bound to this value, holding it alive.
-             return py::cpp_function(
+             // A callable comes back bound to this value, holding it alive; it takes its
+             // arguments by keyword only.
+             py::cpp_function bound(
                  [self, name](const py::kwargs& kwargs) {
-                   PyValue& bound = initialized<PyValue>(self);
-                   return callOn(bound.type(), &bound.value(), name, kwargs);
+                   PyValue& v = initialized<PyValue>(self);
+                   return callOn(v.type(), &v.value(), name, kwargs);
                  },
                  py::name(name.c_str()));
+             plainArgumentErrors(bound);
+             return py::object(bound);
            })
       .def(
           "__dir__",

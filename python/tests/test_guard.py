@@ -445,6 +445,9 @@ REPRODUCERS = [
      "TypeError: address() got an unexpected keyword argument 'instanc'"),
     ("an argument given twice", "corvane.value('Corvane::QosVarType', type='x')",
      "TypeError: value() got multiple values for argument 'type'"),
+    ("a bound callable given an argument by position",
+     "corvane.value('Corvane::QosTypeFwdPlus1HwValue').getQosTypeFwdPlus1HwValue(10)",
+     "TypeError: getQosTypeFwdPlus1HwValue() takes 0 positional arguments but 1 was given"),
     ("a method given an argument too many", "e.to_bytes(1)",
      "TypeError: Entry.to_bytes() takes 1 positional argument but 2 were given"),
     ("a sub-interpreter's import refused, the main one's entries unharmed", """\
