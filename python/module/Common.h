@@ -100,7 +100,8 @@ T& initialized(const py::handle& self) {
 //    or (callable, arguments, state), state given back to __setstate__ (a plain method here,
 //    not the constructor pybind11 would make of that name).
 // (An instance's __class__ is kept by setAttributeSlot: the object it holds is of one class.)
-void finishClass(py::handle cls, py::object (*reduce)(const py::object& self));
+void finishClass(py::handle cls, py::object (*reduce)(const py::object& self),
+                 void (*setState)(const py::object& self, const py::handle& state) = nullptr);
 
 // The type slot for attribute writes of a class whose other names go to Set(self, name, value):
 // __class__ refused, the class's own attributes (properties, methods) as Python

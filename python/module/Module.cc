@@ -5,6 +5,8 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -193,39 +195,45 @@ bool made(const py::handle& self, PyTypeObject* cls) {
 
 namespace {
 
-// pybind11 calls a function named __init__ or __setstate__ as a constructor, which it skips
-// without a word on an object already made. These are plain methods that check for themselves.
-void plainMethod(const py::handle& method) {
+// pybind11 makes a function named __init__ or __setstate__ a constructor, which it skips without
+// a word on an object already made (and warns of in a debug build). These are plain methods that
+// check for themselves: made under another name, then given theirs.
+py::object named(py::cpp_function method, const char* name) {
   PyObject* f = method.ptr();
   if (PyInstanceMethod_Check(f)) f = PyInstanceMethod_GET_FUNCTION(f);
-  if (!PyCFunction_Check(f)) return;
-  const auto self = py::reinterpret_borrow<py::capsule>(PyCFunction_GET_SELF(f));
-  if (py::detail::is_function_record_capsule(self)) {
-    self.get_pointer<py::detail::function_record>()->is_constructor = false;
-  }
+  auto* record = py::reinterpret_borrow<py::capsule>(PyCFunction_GET_SELF(f))
+                     .get_pointer<py::detail::function_record>();
+  char* copy = strdup(name);  // pybind11 frees the name with the function
+  std::free(record->name);
+  record->name = copy;
+  reinterpret_cast<PyCFunctionObject*>(f)->m_ml->ml_name = copy;
+  return py::object(method);
 }
 
 }  // namespace
 
-void finishClass(py::handle cls, py::object (*reduce)(const py::object& self)) {
+void finishClass(py::handle cls, py::object (*reduce)(const py::object& self),
+                 void (*setState)(const py::object& self, const py::handle& state)) {
   auto* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
   const py::object original = cls.attr("__init__");
   plainArgumentErrors(original);
   // The docstring as written, the signature line that Python splits off put back.
   const std::string doc = "__init__" + std::string(py::str(original.attr("__text_signature__"))) +
                           "\n--\n\n" + std::string(py::str(original.attr("__doc__")));
-  cls.attr("__init__") = py::cpp_function(
-      [original, type](const py::handle& self, const py::args& args, const py::kwargs& kwargs) {
-        if (made(self, type)) {
-          throw py::type_error("__init__ of a corvane." + className(type) +
-                               " that is already made: make a new one instead");
-        }
-        original(self, *args, **kwargs);
-      },
-      py::is_method(cls), py::name("__init__"), py::doc(doc.c_str()));
-  plainMethod(cls.attr("__dict__")["__init__"]);
-  if (py::dict(cls.attr("__dict__")).contains("__setstate__")) {
-    plainMethod(cls.attr("__dict__")["__setstate__"]);
+  cls.attr("__init__") = named(
+      py::cpp_function(
+          [original, type](const py::handle& self, const py::args& args, const py::kwargs& kwargs) {
+            if (made(self, type)) {
+              throw py::type_error("__init__ of a corvane." + className(type) +
+                                   " that is already made: make a new one instead");
+            }
+            original(self, *args, **kwargs);
+          },
+          py::is_method(cls), py::name("init"), py::doc(doc.c_str())),
+      "__init__");
+  if (setState != nullptr) {
+    cls.attr("__setstate__") =
+        named(py::cpp_function(setState, py::is_method(cls), py::name("setstate")), "__setstate__");
   }
   // pickle, copy and deepcopy all ask __reduce_ex__ first.
   const auto reduceEx = [reduce](const py::object& self, const py::handle&) {

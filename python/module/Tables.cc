@@ -339,6 +339,10 @@ py::object reduce(const py::object& self) {
       bytesOf(e));
 }
 
+void setState(const py::object& self, const py::handle& state) {
+  initialized<E>(self).setBytes(bytesArgument(state));
+}
+
 // An entry's fields are those of its table on its chip and variant, always all of them.
 [[noreturn]] void fixedKeys(const std::string& method) {
   throw py::type_error("Entry." + method +
@@ -546,15 +550,13 @@ image length is a ValueError; a value that is not an integer a TypeError.)doc");
           "clear(self)\n--\n\nRefused (TypeError): an entry's fields are fixed; set a field to "
           "0 to clear it.")
       .def("_ipython_key_completions_", on(&names))
-      .def("__setstate__",
-           on(+[](E& e, const py::handle& state) { e.setBytes(bytesArgument(state)); }))
       .def("__copy__", on(+[](const E& e) { return E(e); }))
       .def("__deepcopy__", on(+[](const E& e, const py::handle&) { return E(e); }), py::arg("memo"))
       .def("__repr__", on(&repr))
       .def("_repr_html_", on(&html));
   entry.attr("__hash__") = py::none();
 
-  finishClass(entry, &reduce);
+  finishClass(entry, &reduce, &setState);
   // The two writes as the type's own slots (see setAttributeSlot).
   auto* type = reinterpret_cast<PyTypeObject*>(entry.ptr());
   type->tp_setattro = &setAttributeSlot<&setField>;
