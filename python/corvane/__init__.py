@@ -19,6 +19,26 @@ whereis_log are the objects that the tool's --json prints for the same command, 
 """
 
 from collections.abc import MutableMapping as _MutableMapping
+from enum import IntEnum as _IntEnum
+
+
+def _refuse_sub_interpreter() -> None:
+    """The package patches its classes and the extension keeps one state per process, so it runs
+    in the main interpreter only: a sub-interpreter's import is an ImportError, before anything is
+    touched (a sub-interpreter that is gone would leave the classes holding its objects)."""
+    import importlib
+    for name in ("_interpreters", "_xxsubinterpreters"):  # the name since 3.13, and before
+        try:
+            interpreters = importlib.import_module(name)
+        except ImportError:
+            continue
+        if interpreters.get_current() != interpreters.get_main():
+            raise ImportError("corvane cannot be imported in a sub-interpreter: import it in the "
+                              "main interpreter")
+        return
+
+
+_refuse_sub_interpreter()
 
 from ._types import (Address, Chip, Field, LogError, LogWrite, Place, PlaceField, Shape,
                      TableInfo, TypeEntry, UnknownNameError, Whereis, WhereisLog, Words)
@@ -27,10 +47,11 @@ from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egres
                        whereis, whereis_log)
 from ._corvane import *  # noqa: F401,F403  (the enumerations, each an IntEnum)
 from ._bulk import addresses, pack, unpack
+from . import _corvane
 
 # An entry is a mutable mapping of field name to int: the extension gives the item access, len,
-# iter and in; the mapping's other methods are the standard ones over them. Fields cannot be
-# deleted, so pop, popitem and clear are not offered.
+# iter, in and copy, and refuses pop, popitem and clear (its keys are fixed); the mapping's other
+# methods are the standard ones over them.
 for _name in ("keys", "items", "values", "get", "update", "setdefault"):
     setattr(Entry, _name, getattr(_MutableMapping, _name))
 del _name
@@ -50,3 +71,6 @@ __all__ = [
     "enumeration", "ffc", "pack", "program", "propagation", "tables", "types", "unpack", "value",
     "verify", "whereis", "whereis_log",
 ]
+# And every enumeration of the reflection, as the extension made them.
+__all__ += sorted(_name for _name, _value in vars(_corvane).items()
+                  if isinstance(_value, type) and issubclass(_value, _IntEnum))

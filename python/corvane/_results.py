@@ -1,7 +1,7 @@
 """The finished results as typed dicts, for annotations and type checkers: each is the object that
 `corvane-qos ... --json` prints, key for key, and that the module's function returns as a dict."""
 
-from typing import Dict, List, Optional, TypedDict, Union
+from typing import TYPE_CHECKING, Dict, List, Optional, TypedDict, Union
 
 from enum import IntEnum
 
@@ -183,4 +183,8 @@ TableDiff = TypedDict("TableDiff", {
     "fields": List[FieldChange], "shape": List[ShapeChange]})
 
 
-from ._corvane import Value  # noqa: E402  (for the Typed alias)
+# For the Typed alias: the extension's class, which a type checker reads from the package's stub.
+if TYPE_CHECKING:
+    from . import Value  # noqa: E402
+else:
+    from ._corvane import Value  # noqa: E402

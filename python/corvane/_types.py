@@ -35,6 +35,11 @@ class Address(typing.NamedTuple):
     aux: Optional[int]
     block: Optional[int]
 
+    def __repr__(self) -> str:
+        # An address is read in hexadecimal, as the tool and the hardware's documents give it;
+        # aux and block are small identifiers, read in decimal as the tool shows them.
+        return f"Address(address={self.address:#010x}, aux={self.aux!r}, block={self.block!r})"
+
 
 class PlaceField(typing.TypedDict):
     """A field at a place: its names, offset and width, and its value (hex text) when an image

@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +77,10 @@ std::string_view keyArgument(const py::handle& key) {
   }
   Py_ssize_t size = 0;
   const char* text = PyUnicode_AsUTF8AndSize(key.ptr(), &size);
-  if (text == nullptr) throw py::error_already_set();
+  if (text == nullptr) {
+    PyErr_Clear();
+    utf8(key, "a field's name");  // refuses the lone surrogate that has no UTF-8 form
+  }
   return {text, static_cast<std::size_t>(size)};
 }
 
@@ -123,14 +127,18 @@ void setFields(E& e, const py::kwargs& fields) {
 }
 
 void setWords(E& e, const py::handle& words) {
-  if (PyBytes_Check(words.ptr()) || PyByteArray_Check(words.ptr()) ||
-      PyUnicode_Check(words.ptr()) || !py::isinstance<py::iterable>(words)) {
+  const bool bytesLike = PyObject_CheckBuffer(words.ptr()) != 0;
+  if (bytesLike || PyUnicode_Check(words.ptr()) || !py::isinstance<py::iterable>(words)) {
     throw py::type_error("words are an iterable of int, not " + typeName(words) +
-                         (PyBytes_Check(words.ptr()) ? " (Entry.from_bytes takes bytes)" : ""));
+                         (bytesLike ? " (Entry.from_bytes takes bytes)" : ""));
   }
+  // One word past the width is enough for the layer to refuse the length: an endless iterable
+  // is read no further.
+  const std::size_t most = std::size_t{e.shape().width} + 1;
   std::vector<U32> image;
   for (const py::handle& word : words) {
     image.push_back(static_cast<U32>(unsignedArgument(word, "image word", 0xffffffffu)));
+    if (image.size() == most) break;
   }
   e.setWords(image);
 }
@@ -142,13 +150,19 @@ py::bytes bytesOf(const E& e) {
   return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+// An image given as any bytes-like object: bytes, bytearray, memoryview, a NumPy array of
+// bytes; its contiguous bytes in order.
 std::vector<U8> bytesArgument(const py::handle& data) {
-  if (!PyBytes_Check(data.ptr()) && !PyByteArray_Check(data.ptr()) &&
-      !PyMemoryView_Check(data.ptr())) {
-    throw py::type_error("an image is bytes, not " + typeName(data));
+  Py_buffer view;
+  if (PyUnicode_Check(data.ptr()) || PyObject_GetBuffer(data.ptr(), &view, PyBUF_SIMPLE) != 0) {
+    PyErr_Clear();
+    throw py::type_error("an image is bytes (or bytes-like: bytearray, memoryview), not " +
+                         typeName(data));
   }
-  const std::string bytes = py::bytes(py::reinterpret_borrow<py::object>(data));
-  return std::vector<U8>(bytes.begin(), bytes.end());
+  const auto* begin = static_cast<const U8*>(view.buf);
+  std::vector<U8> bytes(begin, begin + view.len);
+  PyBuffer_Release(&view);
+  return bytes;
 }
 
 // The image as one int: bit i of the image is bit i of the number.
@@ -157,10 +171,11 @@ py::int_ intOf(const E& e) {
   return py::module_::import("builtins").attr("int").attr("from_bytes")(bytes, "little");
 }
 
-void setInt(E& e, const py::handle& number) {
-  if (!isInt(number)) throw py::type_error("an image number is an int, not " + typeName(number));
+void setInt(E& e, const py::handle& object) {
+  const py::object number = integer(object);
+  if (!number) throw py::type_error("an image number is an int, not " + typeName(object));
   if (py::reinterpret_borrow<py::int_>(number) < py::int_(0)) {
-    throw Checked::negativeNumber("image number", py::str(number).cast<std::string>());
+    throw Checked::negativeNumber("image number", std::string(py::str(number)));
   }
   e.setImageNumber(intBytes(number));
 }
@@ -229,31 +244,74 @@ std::string repr(const E& e) {
 
 using Checked::htmlEscaped;
 
-// For notebooks: the entry's bit map (the library's model, as the tool draws it) and its fields
-// with their keys, places and values.
+// A field's colour, by its index: hues spread around the circle.
+std::string fieldColour(std::size_t i) {
+  return "hsl(" + std::to_string((i * 47) % 360) + ",70%,88%)";
+}
+
+// For notebooks: the entry's bit map (the library's model, as the tool draws it) with each bit's
+// value in its cell, the bits set outside every field marked, and its fields with their keys,
+// places and values.
 std::string html(const E& e) {
   const std::vector<Checked::Field> fields = e.fields();
   const std::vector<U32> words = e.words();
-  std::string out = "<div><p><code>" + htmlEscaped(e.describe()) + "</code></p>\n";
-  out += "<table><tr><th>word</th><th colspan=\"32\">bit 31 .. 0</th><th>image</th></tr>\n";
-  for (const Checked::BitMapRow& row : Checked::bitMapRows(e.shape().width, fields)) {
-    out += "<tr><td>" + (row.firstOfWord ? std::to_string(row.word) : std::string()) + "</td>";
-    for (char cell : row.cells) {
-      out += "<td><code>" + htmlEscaped(std::string(1, cell)) + "</code></td>";
+  const std::vector<Checked::BitMapRow> rows = Checked::bitMapRows(e.shape().width, fields);
+  // The bits of each word that some field covers, over all of the word's lanes.
+  std::vector<U32> covered(words.size(), 0);
+  for (const Checked::BitMapRow& row : rows) {
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      if (row.cells[c] != '.') covered[row.word] |= U32{1} << (31 - c);
+    }
+  }
+  std::unordered_map<char, std::size_t> fieldOfKey;
+  for (std::size_t i = 0; i < fields.size(); ++i) fieldOfKey.emplace(Checked::fieldKey(i), i);
+
+  std::string out = "<div class=\"corvane\">" + std::string(kHtmlStyle) + "<p><code>" +
+                    htmlEscaped(e.describe()) + "</code></p>\n";
+  out +=
+      "<table class=\"bits\"><tr><th>word</th><th colspan=\"32\">bit 31 .. 0</th>"
+      "<th>image</th></tr>\n";
+  std::vector<unsigned> stray;
+  for (const Checked::BitMapRow& row : rows) {
+    out += "<tr><th>" + (row.firstOfWord ? std::to_string(row.word) : std::string()) + "</th>";
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const unsigned bit = 31 - static_cast<unsigned>(c);
+      const unsigned number = row.word * 32 + bit;
+      const bool set = ((words[row.word] >> bit) & 1u) != 0;
+      const auto field = fieldOfKey.find(row.cells[c]);
+      if (field != fieldOfKey.end()) {
+        const Checked::Field& f = fields[field->second];
+        out += "<td style=\"background:" + fieldColour(field->second) + "\" title=\"bit " +
+               std::to_string(number) + ": " + htmlEscaped(f.info.name) + " (" +
+               htmlEscaped(std::string(1, row.cells[c])) + ")\">" + (set ? "1" : "0") + "</td>";
+      } else if (set && row.firstOfWord && ((covered[row.word] >> bit) & 1u) == 0) {
+        stray.push_back(number);
+        out += "<td class=\"stray\" title=\"bit " + std::to_string(number) +
+               ": set outside every field\">1</td>";
+      } else {
+        out += "<td class=\"free\">" + std::string(set ? "1" : ".") + "</td>";
+      }
     }
     out += "<td><code>" + (row.firstOfWord ? Checked::wordHex(words[row.word]) : std::string()) +
            "</code></td></tr>\n";
   }
+  out += "</table>\n";
+  if (!stray.empty()) {
+    std::sort(stray.begin(), stray.end());
+    out += "<p class=\"stray-list\">bits set outside every field:";
+    for (unsigned bit : stray) out += " " + std::to_string(bit);
+    out += "</p>\n";
+  }
   out +=
-      "</table>\n<table><tr><th>key</th><th>field</th><th>hardware name</th><th>bits</th>"
+      "<table><tr><th>key</th><th>field</th><th>hardware name</th><th>bits</th>"
       "<th>value</th></tr>\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Checked::Field& f = fields[i];
-    out += "<tr><td><code>" + htmlEscaped(std::string(1, Checked::fieldKey(i))) +
-           "</code></td><td>" + htmlEscaped(f.info.name) + "</td><td>" +
-           htmlEscaped(f.info.hwName) + "</td><td>" + std::to_string(f.offset + f.width - 1) +
-           ".." + std::to_string(f.offset) + "</td><td><code>" + Checked::hex(e.get(f)) +
-           "</code></td></tr>\n";
+    out += "<tr><td style=\"background:" + fieldColour(i) + "\"><code>" +
+           htmlEscaped(std::string(1, Checked::fieldKey(i))) + "</code></td><td>" +
+           htmlEscaped(f.info.name) + "</td><td>" + htmlEscaped(f.info.hwName) + "</td><td>" +
+           std::to_string(f.offset + f.width - 1) + ".." + std::to_string(f.offset) +
+           "</td><td><code>" + Checked::hex(e.get(f)) + "</code></td></tr>\n";
   }
   return out + "</table></div>";
 }
@@ -262,21 +320,29 @@ E open(const py::handle& table, const py::handle& chip, const py::handle& varian
   return entryArgument(table, chip, variant);
 }
 
-// Writing a field as an attribute (e.remarkProfile = 21) is the commonest write of a script, so
-// it is the type's own slot rather than a bound __setattr__: the class's own attributes (words,
-// the methods) first, then the fields.
-int setAttribute(PyObject* self, PyObject* name, PyObject* value) {
-  if (value == nullptr || !PyUnicode_Check(name) ||
-      _PyType_Lookup(Py_TYPE(self), name) != nullptr) {
-    return PyObject_GenericSetAttr(self, name, value);
-  }
-  try {
-    set(initialized<E>(self), name, value);
-    return 0;
-  } catch (...) {
-    setPythonError(std::current_exception());
-    return -1;
-  }
+void setField(const py::handle& self, const py::handle& name, const py::handle& value) {
+  set(initialized<E>(self), name, value);
+}
+
+// pickle.dumps(e) and copy.copy(e): Entry(table, chip, variant) with the image as its state.
+py::object reduce(const py::object& self) {
+  const E& e = initialized<E>(self);
+  return py::make_tuple(
+      py::type::of(self),
+      py::make_tuple(std::string(e.table().name()), std::string(Hardware::chipTypeName(e.chip())),
+                     unsigned{e.variant()}),
+      bytesOf(e));
+}
+
+void setState(const py::object& self, const py::handle& state) {
+  initialized<E>(self).setBytes(bytesArgument(state));
+}
+
+// An entry's fields are those of its table on its chip and variant, always all of them.
+[[noreturn]] void fixedKeys(const std::string& method) {
+  throw py::type_error("Entry." + method +
+                       "(): an entry's fields are fixed, so none can be removed (set one to 0 "
+                       "to clear it)");
 }
 
 // e["remarkProfile"] = 21, by the same path.
@@ -306,12 +372,15 @@ void addTables(py::module_& m) {
         "a register), and shapes gives each (chip, variant) as Shape(chip, variant, entries,\n"
         "width, instances, array_elements, fields).");
 
-  py::class_<E> entry(m, "Entry", R"doc(Entry(table, chip, variant=0, **fields)
+  py::class_<E> entry(m, "Entry", py::is_final(), R"doc(Entry(table, chip, variant=0, **fields)
 --
 
 An entry of a table (or a register) on a chip in a variant, over its own image: zeroed, then
 the fields given by name written. A mutable mapping of field name to int (len, iter, in, keys,
-items, values, get, update), whose fields are also attributes.
+items, values, get, update, copy), whose fields are also attributes. Its keys are fixed (every
+field of the chip and variant): pop, popitem, clear and del are TypeErrors. Entry is not meant to
+be subclassed (a subclass could not add fields); pickling and copying keep table, chip, variant
+and image.
 
     e = corvane.Entry("EgressEditingTable", "BCM88690_B0", remarkProfile=21)
     e["REMARK_PROFILE"]           # by hardware name too, in any letter case -> 21
@@ -321,7 +390,7 @@ items, values, get, update), whose fields are also attributes.
 
 An unknown field, or one the chip or variant lacks, is an UnknownNameError (a KeyError and an
 AttributeError); a value wider than its field, a negative one, an index out of range or a wrong
-image length is a ValueError; a value that is not an int a TypeError.)doc");
+image length is a ValueError; a value that is not an integer a TypeError.)doc");
   entry
       .def(py::init([](const py::handle& table, const py::handle& chip, const py::handle& variant,
                        const py::kwargs& fields) {
@@ -437,10 +506,12 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
       .def("__contains__", on(+[](const E& e, const py::handle& key) {
              if (!PyUnicode_Check(key.ptr())) return false;
              try {
-               e.field(key.cast<std::string>());
+               e.field(keyArgument(key));
                return true;
              } catch (const Checked::Error&) {
                return false;
+             } catch (const py::value_error&) {
+               return false;  // a lone surrogate names no field
              }
            }))
       .def("__dir__",
@@ -460,15 +531,30 @@ image length is a ValueError; a value that is not an int a TypeError.)doc");
              return py::bool_(a.table() == b.table() && a.chip() == b.chip() &&
                               a.variant() == b.variant() && a.words() == b.words());
            })
+      .def("copy", on(+[](const E& e) { return E(e); }),
+           "copy(self)\n--\n\nA new entry of the same table, chip and variant with the same "
+           "image.")
+      .def(
+          "pop", [](const py::object&, const py::args&) { fixedKeys("pop"); },
+          "pop(self, key, *default)\n--\n\nRefused (TypeError): an entry's fields are fixed.")
+      .def(
+          "popitem", [](const py::object&) { fixedKeys("popitem"); },
+          "popitem(self)\n--\n\nRefused (TypeError): an entry's fields are fixed.")
+      .def(
+          "clear", [](const py::object&) { fixedKeys("clear"); },
+          "clear(self)\n--\n\nRefused (TypeError): an entry's fields are fixed; set a field to "
+          "0 to clear it.")
+      .def("_ipython_key_completions_", on(&names))
       .def("__copy__", on(+[](const E& e) { return E(e); }))
       .def("__deepcopy__", on(+[](const E& e, const py::handle&) { return E(e); }), py::arg("memo"))
       .def("__repr__", on(&repr))
       .def("_repr_html_", on(&html));
   entry.attr("__hash__") = py::none();
 
-  // The two writes as the type's own slots (see setAttribute).
+  finishClass(entry, &reduce, &setState);
+  // The two writes as the type's own slots (see setAttributeSlot).
   auto* type = reinterpret_cast<PyTypeObject*>(entry.ptr());
-  type->tp_setattro = &setAttribute;
+  type->tp_setattro = &setAttributeSlot<&setField>;
   type->tp_as_mapping->mp_ass_subscript = &setItem;
   PyType_Modified(type);
 }

@@ -96,26 +96,28 @@ std::string textOf(std::string_view valueType, const py::handle& object, std::st
   switch (Checked::formOf(valueType)) {
     case Checked::Form::boolean:
       return Checked::booleanText(boolArgument(object, name));
-    case Checked::Form::number:
-      if (!isInt(object)) throw py::type_error(name + " is an int, not " + typeName(object));
-      if (py::reinterpret_borrow<py::int_>(object) < py::int_(0)) {
-        throw Checked::negativeNumber("value", py::str(object).cast<std::string>(), name);
+    case Checked::Form::number: {
+      const py::object number = integer(object);
+      if (!number) throw py::type_error(name + " is an int, not " + typeName(object));
+      if (py::reinterpret_borrow<py::int_>(number) < py::int_(0)) {
+        throw Checked::negativeNumber("value", std::string(py::str(number)), name);
       }
       // Decimal, however large: the type's decoder refuses any number beyond its bound with one
       // message.
-      return py::str(object);
+      return py::str(number);
+    }
     case Checked::Form::text:
       return Checked::stringText(textArgument(object, name));
     case Checked::Form::member: {
       const Quor::TypeInfo& t = Checked::type(valueType);
       const py::object cls = enumClass(t);
-      if (PyUnicode_Check(object.ptr())) return object.cast<std::string>();
+      if (PyUnicode_Check(object.ptr())) return utf8(object, name);
       if (py::isinstance<PyValue>(object) && &initialized<PyValue>(object).type() == &t) {
         return initialized<PyValue>(object).text();
       }
       const py::object intEnum = py::module_::import("enum").attr("IntEnum");
       const bool otherMember = py::isinstance(object, intEnum) && !py::isinstance(object, cls);
-      if (isInt(object) && !otherMember) {
+      if (integer(object) && !otherMember) {
         return Checked::memberText(t, unsignedArgument(object, name));
       }
       throw py::type_error(
@@ -130,8 +132,9 @@ std::string textOf(std::string_view valueType, const py::handle& object, std::st
     if (v.type().name() == valueType) return v.text();
     throw py::type_error(name + " is a " + std::string(valueType) + ", not a " + v.type().name());
   }
-  if (PyUnicode_Check(object.ptr())) return object.cast<std::string>();
-  if (isInt(object)) return py::str(object);  // a type written as a number (a chip revision)
+  if (PyUnicode_Check(object.ptr())) return utf8(object, name);
+  // A type written as a number (a chip revision).
+  if (const py::object number = integer(object)) return py::str(number);
   throw py::type_error(name + " is a " + std::string(valueType) + " (a Value, or its text), not " +
                        typeName(object));
 }
@@ -173,7 +176,7 @@ py::object callOn(const Quor::TypeInfo& type, Quor::Value* self, const std::stri
   const Quor::AttributeInfo& attr = Checked::attribute(type, name);
   std::vector<std::string> names, texts;
   for (const auto& [key, value] : kwargs) {
-    names.push_back(key.cast<std::string>());
+    names.push_back(utf8(key, "an argument's name"));
     const Quor::ArgumentInfo* argument = nullptr;
     for (const Quor::ArgumentInfo& a : attr.arguments()) {
       if (a.name == names.back()) argument = &a;
@@ -192,7 +195,26 @@ py::object callOn(const Quor::TypeInfo& type, Quor::Value* self, const std::stri
 py::dict attributes(const PyValue& v) {
   py::dict out;
   for (const Quor::AttributeInfo& attr : v.type().attributes()) {
-    if (attr.kind() == Quor::AttrKind::value) out[py::str(attr.name())] = attributeObject(v, attr);
+    if (attr.kind() == Quor::AttrKind::value || attr.kind() == Quor::AttrKind::constant) {
+      out[py::str(attr.name())] = attributeObject(v, attr);
+    }
+  }
+  return out;
+}
+
+// The attributes as JSON takes them, as the tool writes a value: an enumeration's member by its
+// name, a nested value as its own dict.
+py::dict toDict(const PyValue& v) {
+  const py::object enumType = py::module_::import("enum").attr("Enum");
+  py::dict out;
+  for (const auto& [name, object] : attributes(v)) {
+    if (py::isinstance(object, enumType)) {
+      out[name] = object.attr("name");
+    } else if (py::isinstance<PyValue>(object)) {
+      out[name] = toDict(initialized<PyValue>(object));
+    } else {
+      out[name] = object;
+    }
   }
   return out;
 }
@@ -211,7 +233,8 @@ using Checked::htmlEscaped;
 
 // For notebooks: the type and every stored attribute and constant with its type and text.
 std::string html(PyValue& v) {
-  std::string out = "<div><p><code>" + htmlEscaped(v.type().name()) +
+  std::string out = "<div class=\"corvane\">" + std::string(kHtmlStyle) + "<p><code>" +
+                    htmlEscaped(v.type().name()) +
                     "</code></p>\n<table><tr><th>attribute</th><th>kind</th><th>type</th>"
                     "<th>value</th></tr>\n";
   for (const Quor::AttributeInfo& attr : v.type().attributes()) {
@@ -231,13 +254,32 @@ std::string html(PyValue& v) {
   return out + "</table></div>";
 }
 
-// The number of an enumeration's value (int(v)); a TypeError for a value of another kind.
-U64 number(const PyValue& v) {
-  if (v.type().kind() != Quor::TypeKind::enumeration) {
-    throw py::type_error("int() of a " + v.type().name() +
-                         ": only a value of an enumeration is a number");
+// The number of a value that is one (int(v)): an enumeration's member, or a value whose text is
+// a decimal number (a callable's hardware value); a TypeError for any other.
+py::int_ number(const PyValue& v) {
+  if (v.type().kind() == Quor::TypeKind::enumeration) {
+    return py::int_(Checked::memberNumber(v.type(), v.text()));
   }
-  return Checked::memberNumber(v.type(), v.text());
+  const std::string text = v.text();
+  if (text.empty() || text.size() > 40 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    throw py::type_error("int() of a " + v.type().name() +
+                         ": only an enumeration's value or a number is an int");
+  }
+  return py::int_(py::str(text));
+}
+
+void setAttribute(const py::handle& self, const py::handle& name, const py::handle& object) {
+  set(initialized<PyValue>(self), textArgument(name, "an attribute's name"), object);
+}
+
+// pickle.dumps(v) and copy.copy(v): Value(type, text), or Value(type) for a value without text
+// (a holder of constants).
+py::object reduce(const py::object& self) {
+  const PyValue& v = initialized<PyValue>(self);
+  const std::string text = v.text();
+  return py::make_tuple(py::type::of(self), text.empty() ? py::make_tuple(v.type().name())
+                                                         : py::make_tuple(v.type().name(), text));
 }
 
 py::list types() {
@@ -325,7 +367,7 @@ void addValues(py::module_& m) {
       "not support, a ...Count member) are a ValueError; missing or unknown arguments a "
       "TypeError.");
 
-  py::class_<PyValue> value(m, "Value",
+  py::class_<PyValue> value(m, "Value", py::is_final(),
                             R"doc(A value of a type of the reflection (made by corvane.value()).
 
     key = corvane.value("Corvane::PcpDeiMap", "Corvane::PcpDeiMap(pcp=3, dei=1)")
@@ -340,7 +382,11 @@ void addValues(py::module_& m) {
       .def_property_readonly("type", on(+[](const PyValue& v) { return v.type().name(); }),
                              "The type's qualified name.")
       .def("attributes", on(&attributes),
-           "attributes(self)\n--\n\nThe stored attributes by name, in declaration order, typed.")
+           "attributes(self)\n--\n\nThe stored attributes and constants by name, in declaration "
+           "order, typed.")
+      .def("to_dict", on(&toDict),
+           "to_dict(self)\n--\n\nThe attributes as JSON takes them: an enumeration's member by "
+           "its name,\na nested value as its own dict (json.dumps(v.to_dict())).")
       .def(
           "call",
           [](const py::object& self, const py::handle& name, const py::kwargs& kwargs) {
@@ -350,21 +396,22 @@ void addValues(py::module_& m) {
           py::arg("name"),
           "call(self, name, **arguments)\n--\n\nCalls a callable of the type on this value.")
       .def("__getattr__",
-           [](const py::object& self, const std::string& name) -> py::object {
+           [](const py::object& self, const py::handle& nameObject) -> py::object {
              const PyValue& v = initialized<PyValue>(self);
+             const std::string name = textArgument(nameObject, "an attribute's name");
              const Quor::AttributeInfo& attr = Checked::attribute(v.type(), name);
              if (attr.kind() != Quor::AttrKind::callable) return get(v, name);
-             // A callable comes back bound to this value, holding it alive.
-             return py::cpp_function(
+             // A callable comes back bound to this value, holding it alive; it takes its
+             // arguments by keyword only.
+             py::cpp_function bound(
                  [self, name](const py::kwargs& kwargs) {
-                   PyValue& bound = initialized<PyValue>(self);
-                   return callOn(bound.type(), &bound.value(), name, kwargs);
+                   PyValue& v = initialized<PyValue>(self);
+                   return callOn(v.type(), &v.value(), name, kwargs);
                  },
                  py::name(name.c_str()));
+             plainArgumentErrors(bound);
+             return py::object(bound);
            })
-      .def("__setattr__", on(+[](PyValue& v, const std::string& name, const py::handle& object) {
-             set(v, name, object);
-           }))
       .def(
           "__dir__",
           [](const py::object& self) {
@@ -383,15 +430,27 @@ void addValues(py::module_& m) {
       .def("__eq__",
            [](const py::object& self, const py::object& other) -> py::object {
              const PyValue& a = initialized<PyValue>(self);
-             if (!py::isinstance<PyValue>(other)) {
-               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             if (py::isinstance<PyValue>(other))
+               return py::bool_(a.equal(initialized<PyValue>(other)));
+             // An enumeration's value is its member, and so the member's int: one value, one form.
+             const py::object n = integer(other);
+             if (n && a.type().kind() == Quor::TypeKind::enumeration) {
+               return py::bool_(number(a).equal(n));
              }
-             return py::bool_(a.equal(initialized<PyValue>(other)));
+             return py::reinterpret_borrow<py::object>(Py_NotImplemented);
            })
-      .def("__hash__", on(+[](const PyValue& v) { return v.hash(); }))
+      .def("__hash__", on(+[](const PyValue& v) -> py::object {
+             if (v.type().kind() == Quor::TypeKind::enumeration)
+               return py::int_(py::hash(number(v)));
+             return py::int_(v.hash());
+           }))
       .def("__copy__", on(+[](const PyValue& v) { return PyValue(v); }))
       .def("__deepcopy__", on(+[](const PyValue& v, const py::handle&) { return PyValue(v); }),
            py::arg("memo"));
+  finishClass(value, &reduce);
+  auto* type = reinterpret_cast<PyTypeObject*>(value.ptr());
+  type->tp_setattro = &setAttributeSlot<&setAttribute>;
+  PyType_Modified(type);
 }
 
 }  // namespace Corvane::Python

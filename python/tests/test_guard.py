@@ -26,6 +26,7 @@ import inspect
 import itertools
 import json
 import os
+import pickle
 import subprocess
 import sys
 import tempfile
@@ -222,8 +223,12 @@ def walk_type(call, corvane, meta, type_name):
     text = call(f"str({type_name}())", lambda: str(v), "ok")
     back = call(f"value({type_name}, {text!r:.60})", lambda: corvane.value(type_name, text), "ok")
     call.check(f"{type_name}: default does not round-trip", back == v)
-    for name in ("attributes", "__bool__", "__repr__", "__dir__", "__copy__"):
+    for name in ("attributes", "to_dict", "__bool__", "__repr__", "__dir__", "__copy__"):
         call(f"{type_name}.{name}()", lambda: getattr(v, name)(), "ok")
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        again = call(f"pickle {type_name}() at protocol {protocol}",
+                     lambda: pickle.loads(pickle.dumps(v, protocol)), "ok")
+        call.check(f"{type_name}: pickled at protocol {protocol}, {again!r} came back", again == v)
     call(f"hash({type_name}())", lambda: hash(v))
     for junk in ("", "x", type_name + "(", text + " ", "9" * 40, "\x00"):
         call(f"value({type_name}, {junk!r:.60})", lambda: corvane.value(type_name, junk))
@@ -376,3 +381,124 @@ def test_guard(job, metadata):
     assert not report["failures"], "\n".join(report["failures"][:50])
     assert report["calls"] > 0
     CALLS[job] = (report["calls"], seconds)
+
+
+# ---- What a user types, each in a child of its own ---------------------------------------------
+
+# Each row is a few lines of Python run after PRELUDE in a fresh interpreter, and what must come of
+# its last line: "ok" (the statement `result = ...` leaves True) or the name of the exception it
+# must raise, with words its message must hold. The interpreter must also end cleanly: a crash
+# at exit (an object patched from an interpreter that is gone) fails the row too.
+PRELUDE = """\
+import copy, pickle, sys, corvane
+T, C = "EgressEditingTable", corvane.chips()[0].name
+e = corvane.Entry(T, C, remarkProfile=21)
+w = corvane.Entry("EncapQosIntMapId", "BCM88690_B0", 1)
+w.set(w.layout()[0].name, 1)
+v = corvane.value("Corvane::PcpDeiMap", "Corvane::PcpDeiMap(pcp=3, dei=1)")
+k = corvane.value("Corvane::QosVarType", "qosVarTypeMplsTc")
+def round_trips(x):
+    return all(type(y := pickle.loads(pickle.dumps(x, protocol=p))) is type(x) and y == x
+               and repr(y) == repr(x) for p in range(pickle.HIGHEST_PROTOCOL + 1))
+"""
+
+REPRODUCERS = [
+    ("pickle an entry at every protocol", "result = round_trips(e)", "ok"),
+    ("pickle an entry of variant 1 at every protocol",
+     "result = round_trips(w) and pickle.loads(pickle.dumps(w, 0)).variant == 1", "ok"),
+    ("pickle a value at every protocol", "result = round_trips(v) and round_trips(k)", "ok"),
+    ("__reduce__ and __reduce_ex__(1)",
+     "r = e.__reduce__(), e.__reduce_ex__(1), v.__reduce_ex__(0)\nresult = True", "ok"),
+    ("copy and deepcopy",
+     "c, d = copy.copy(e), copy.deepcopy(v)\nresult = c == e and c is not e and d == v", "ok"),
+    ("Entry.__base__()", "corvane.Entry.__base__()", "TypeError"),
+    ("Value.__base__()", "corvane.Value.__base__()", "TypeError"),
+    ("__class__ of an entry assigned", "e.__class__ = corvane.Value\nrepr(e)",
+     "TypeError: __class__"),
+    ("__class__ of a value assigned", "v.__class__ = corvane.Entry\nrepr(v)",
+     "TypeError: __class__"),
+    ("an entry made by __new__", "n = corvane.Entry.__new__(corvane.Entry)\nrepr(n)",
+     "TypeError: __new__"),
+    ("a value made by __new__ pickled", "n = corvane.Value.__new__(corvane.Value)\npickle.dumps(n)",
+     "TypeError: __new__"),
+    ("a method called on a foreign object", "corvane.Entry.__len__(object())",
+     "TypeError: corvane.Entry"),
+    ("a value's method called on an entry", "corvane.Value.attributes(e)",
+     "TypeError: corvane.Value"),
+    ("a property read on a foreign object", "corvane.Entry.width.fget(3)",
+     "TypeError: corvane.Entry"),
+    ("__init__ again on a live entry", "e.__init__('EncapQosIntMapId', C)",
+     "TypeError: __init__"),
+    ("__init__ again on a live value", "v.__init__('Corvane::QosVarType')",
+     "TypeError: __init__"),
+    ("a lone surrogate as a chip", "corvane.chip('\\ud800')", "ValueError: surrogate"),
+    ("a lone surrogate as a table", "corvane.Entry('\\ud800', C)", "ValueError: surrogate"),
+    ("a lone surrogate as a type", "corvane.value('\\ud800')", "ValueError: surrogate"),
+    ("a lone surrogate as a field", "e['\\ud800']", "ValueError: surrogate"),
+    ("a lone surrogate as an attribute", "getattr(v, '\\ud800')", "ValueError: surrogate"),
+    ("a lone surrogate in", "result = '\\ud800' in e", "ok-false"),
+    ("too few arguments", "corvane.Entry(T)",
+     "TypeError: Entry() missing 1 required positional argument: 'chip'"),
+    ("too many arguments", "corvane.Entry(T, C, 0, 1)",
+     "TypeError: Entry() takes from 2 to 3 positional arguments but 4 were given"),
+    ("an unknown keyword", "e.address(instanc=1)",
+     "TypeError: address() got an unexpected keyword argument 'instanc'"),
+    ("an argument given twice", "corvane.value('Corvane::QosVarType', type='x')",
+     "TypeError: value() got multiple values for argument 'type'"),
+    ("a bound callable given an argument by position",
+     "corvane.value('Corvane::QosTypeFwdPlus1HwValue').getQosTypeFwdPlus1HwValue(10)",
+     "TypeError: getQosTypeFwdPlus1HwValue() takes 0 positional arguments but 1 was given"),
+    ("a method given an argument too many", "e.to_bytes(1)",
+     "TypeError: Entry.to_bytes() takes 1 positional argument but 2 were given"),
+    ("a sub-interpreter's import refused, the main one's entries unharmed", """\
+import _xxsubinterpreters as interpreters
+sub = interpreters.create()
+try:
+    interpreters.run_string(sub, "import corvane")
+    refused = False
+except interpreters.RunFailedError as error:
+    refused = "ImportError" in str(error) and "sub-interpreter" in str(error)
+interpreters.destroy(sub)
+result = refused and repr(e).startswith("<corvane.Entry") and dict(e.items())["remarkProfile"] == 21
+""", "ok"),
+    ("the extension loaded by a sub-interpreter on its own", """\
+import os, _xxsubinterpreters as interpreters
+folder = os.path.dirname(corvane.__file__)
+sub = interpreters.create()
+try:
+    interpreters.run_string(sub, f"import sys; sys.path.insert(0, {folder!r}); import _corvane")
+    refused = False
+except interpreters.RunFailedError as error:
+    refused = "ImportError" in str(error) and "sub-interpreter" in str(error)
+interpreters.destroy(sub)
+result = refused and corvane.Entry(T, C) == corvane.Entry(T, C)
+""", "ok"),
+]
+
+
+REPRODUCER_CHILD = """
+try:
+{body}
+except BaseException as error:
+    print("raised", type(error).__name__ + ": " + str(error))
+else:
+    print("ok" if result is True else "false" if result is False else f"result {{result!r}}")
+"""
+
+
+@pytest.mark.parametrize("label,code,expected", REPRODUCERS, ids=[r[0] for r in REPRODUCERS])
+def test_reproducer(label, code, expected):
+    body = "\n".join("    " + line for line in (PRELUDE + code).splitlines())
+    result = subprocess.run([sys.executable, "-c", REPRODUCER_CHILD.format(body=body)],
+                            capture_output=True, text=True, timeout=60)
+    assert result.returncode == 0, f"{label}: status {result.returncode}\n{result.stderr[-2000:]}"
+    said = result.stdout.strip().splitlines()[-1]
+    if expected == "ok":
+        assert said == "ok", said
+    elif expected == "ok-false":
+        assert said == "false", said
+    else:
+        kind, _, words = expected.partition(": ")
+        assert said.startswith(f"raised {kind}: "), said
+        assert words in said, said
+        assert "pybind11" not in said and "Invoked with" not in said and "C++" not in said, said

@@ -4,6 +4,8 @@ prefix /usr/local (staged with DESTDIR into the folder the interpreter lists for
 started in the top of the repository, where the C++ sources' folder is also named corvane,
 imports the package or says what to do, never an empty module."""
 
+import base64
+import hashlib
 import os
 import subprocess
 import sys
@@ -42,6 +44,35 @@ def site_folders(env):
     return out.split()
 
 
+def check_dist_info(site, env, cwd):
+    """The package's record beside it: importlib.metadata gives the library's version, and the
+    RECORD lists every installed file of the package with its hash and size."""
+    version = subprocess.run([PYTHON, "-c", "import importlib.metadata as m; "
+                              "print(m.version('corvane'))"], cwd=cwd, env=env,
+                             capture_output=True, text=True)
+    assert version.returncode == 0, version.stderr
+    expected = subprocess.run([PYTHON, "-c", "import corvane; print(corvane.__version__)"],
+                              cwd=cwd, env=env, capture_output=True, text=True, check=True).stdout
+    assert version.stdout == expected
+    info = os.path.join(site, f"corvane-{expected.strip()}.dist-info")
+    assert sorted(os.listdir(info)) == ["INSTALLER", "METADATA", "RECORD"]
+    with open(os.path.join(info, "RECORD"), encoding="utf-8") as f:
+        rows = [line.rsplit(",", 2) for line in f.read().splitlines()]
+    listed = {path for path, _, _ in rows}
+    installed = {os.path.relpath(os.path.join(folder, name), site)
+                 for folder, _, names in os.walk(os.path.join(site, "corvane")) for name in names
+                 if not name.endswith(".pyc")}
+    assert installed and installed <= listed
+    for path, hashed, size in rows:
+        if path.endswith("/RECORD"):
+            assert (hashed, size) == ("", "")
+            continue
+        with open(os.path.join(site, path), "rb") as f:
+            data = f.read()
+        digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+        assert (hashed, size) == (f"sha256={digest}", str(len(data))), path
+
+
 def test_user_prefix(tmp_path):
     """--prefix ~/.local: imported from the user's site folder with no PYTHONPATH."""
     home = tmp_path / "home"
@@ -57,6 +88,7 @@ def test_user_prefix(tmp_path):
     folder, summary = result.stdout.splitlines()
     assert folder == os.path.join(user_site, "corvane")
     assert summary.split()[1:] == ["15", "QosVarType"]
+    check_dist_info(user_site, env, tmp_path)
 
 
 def test_default_prefix(tmp_path):
@@ -76,6 +108,7 @@ def test_default_prefix(tmp_path):
                             cwd=tmp_path, env=env, capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
     assert result.stdout.splitlines()[0] == os.path.join(staged, "corvane")
+    assert os.path.isdir(os.path.join(staged, f"corvane-{result.stdout.split()[1]}.dist-info"))
 
 
 def test_sources_folder_does_not_shadow(tmp_path):

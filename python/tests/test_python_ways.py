@@ -222,3 +222,137 @@ def nested_attributes():
 @pytest.mark.parametrize("why,check", WHY, ids=[w for w, _ in WHY])
 def test_why(why, check):
     assert check() is True, why
+
+
+# ---- Python's conventions ----------------------------------------------------------------------
+
+class Index:
+    """Not an int, but an integer as operator.index() takes one."""
+
+    def __init__(self, n):
+        self.n = n
+
+    def __index__(self):
+        return self.n
+
+
+def numpy_integers():
+    import numpy as np  # python3-numpy, installed by tools/install-deps
+    e = entry()
+    e.remarkProfile = np.uint8(3)
+    e["remarkProfile"] = e.remarkProfile + np.int64(1)
+    return (e.remarkProfile == 4 and
+            e.addresses(entry=np.int64(7)) == e.addresses(entry=7) and
+            corvane.Entry(T, np.int32(10), variant=np.int64(0)) == entry() and
+            corvane.Entry.from_int(T, C, np.uint64(21)) == entry(remarkProfile=21) and
+            corvane.Entry.from_bytes(T, C, np.array([21, 0, 0, 0, 0, 0, 0, 0], np.uint8))
+            == entry(remarkProfile=21) and
+            corvane.call(*HW, fapRev=np.int64(10), qosTypeFwdPlus1=np.int64(
+                corvane.QosTypeFwdPlus1.qosTypeFwdPlus1TypeMpls)) ==
+            corvane.call(*HW, fapRev=10, qosTypeFwdPlus1="qosTypeFwdPlus1TypeMpls"))
+
+
+def index_objects():
+    e = entry(remarkProfile=Index(5))
+    v = corvane.value("Corvane::PcpDeiMap")
+    v.pcp = Index(3)
+    e.words = [Index(7), 0]
+    return e.remarkProfile == 7 and v.pcp == 3 and e.address(instance=Index(0)) == e.address()
+
+
+def bytes_like():
+    e = entry(remarkProfile=21)
+    data = bytes(e)
+    return all(corvane.Entry.from_bytes(T, C, form) == e
+               for form in (bytearray(data), memoryview(data), memoryview(b"xx" + data)[2:]))
+
+
+def infinite_words():
+    count = 0
+
+    def forever():
+        nonlocal count
+        while True:
+            count += 1
+            yield 0
+    e = entry()
+    refused = raises(ValueError, lambda: setattr(e, "words", forever()))
+    return count == e.width + 1 and "word" in str(refused)
+
+
+def fixed_keys():
+    e = entry(remarkProfile=3)
+    messages = [str(raises(TypeError, call)) for call in (
+        lambda: e.pop("remarkProfile"), e.popitem, e.clear)]
+    c = e.copy()
+    c.remarkProfile = 4
+    return (all("an entry's fields are fixed" in m for m in messages) and
+            e.remarkProfile == 3 and type(c) is corvane.Entry and c.remarkProfile == 4)
+
+
+
+
+def html_marks_stray_bits():
+    """The notebook view: every bit's value in its field's cell, a bit set outside every field
+    marked and listed; none listed when none is set."""
+    e = entry()
+    covered = {f.offset + i for f in e.layout() for i in range(f.width)}
+    free = min(set(range(e.width * 32)) - covered)
+    clean = corvane.Entry.from_int(T, C, 0b101)
+    marked = corvane.Entry.from_int(T, C, (1 << free) | 0b101)
+    view = marked._repr_html_()
+    cells = re.findall(r"<td[^>]*title=\"bit (\d+): ([^\"]*)\"[^>]*>([01])</td>", view)
+    values = {int(bit): (what, value) for bit, what, value in cells}
+    return ("<style>" in view and 'class="stray"' not in clean._repr_html_() and
+            values[free] == ("set outside every field", "1") and
+            values[0][1] == "1" and values[1][1] == "0" and values[2][1] == "1" and
+            values[0][0].startswith(e.layout()[0].name) and
+            f"bits set outside every field: {free}</p>" in view)
+
+
+CONVENTIONS = [
+    ("NumPy integers wherever an int is taken", numpy_integers),
+    ("any __index__ object wherever an int is taken", index_objects),
+    ("bool is not taken for a number",
+     lambda: "is an int, not bool" in str(raises(TypeError, lambda: entry().address(entry=True)))),
+    ("bytes-like images: bytearray, memoryview, a slice of one", bytes_like),
+    ("str refused as an image",
+     lambda: "bytes-like" in str(raises(TypeError, lambda: corvane.Entry.from_bytes(T, C, "ab")))),
+    ("an endless iterable of words is read one word past the width", infinite_words),
+    ("pop, popitem and clear refused, copy() a new entry", fixed_keys),
+    ("Entry and Value cannot be subclassed",
+     lambda: all(raises(TypeError, lambda c=c: type("Mine", (c,), {})) for c in
+                 (corvane.Entry, corvane.Value))),
+    ("an enumeration's value equals its member, and hashes as it",
+     lambda: corvane.value("Corvane::QosVarType", 3) == corvane.QosVarType.qosVarTypeMplsTc and
+     corvane.QosVarType.qosVarTypeMplsTc == corvane.value("Corvane::QosVarType", 3) and
+     {corvane.QosVarType.qosVarTypeMplsTc: 1}[corvane.value("Corvane::QosVarType", 3)] == 1 and
+     corvane.value("Corvane::QosVarType", 3) != corvane.QosVarType(4)),
+    ("to_dict() is JSON with the members' names, nested values as dicts",
+     lambda: corvane.value("Corvane::InitialNwkQosSelectKey", KEY).to_dict() == {
+         "fwdLyrQosVarType": "qosVarTypeMplsTc", "fwdPlus1LyrQosVarType": "qosVarTypeIpv4Tos",
+         "ingressNwkQosValid": "ingressNwkQosValid"}),
+    ("attributes() holds the constants",
+     lambda: set(corvane.value("Corvane::RemarkProfileConstants").attributes()) ==
+     {a["name"] for a in cli_json("value", "Corvane::RemarkProfileConstants")["attributes"]
+      if a["kind"] == "constant"} != set()),
+    ("int() of a callable's numeric result",
+     lambda: int(corvane.call(*HW, fapRev=10, qosTypeFwdPlus1="qosTypeFwdPlus1TypeMpls")) ==
+     int(str(corvane.call(*HW, fapRev=10, qosTypeFwdPlus1="qosTypeFwdPlus1TypeMpls")))),
+    ("int() of a value that is no number is a TypeError",
+     lambda: "int()" in str(raises(TypeError, lambda: int(corvane.value("Corvane::PcpDeiMap"))))),
+    ("__all__ holds the enumerations",
+     lambda: {"QosVarType", "QosTypeFwdPlus1"} <= set(corvane.__all__) and
+     all(hasattr(corvane, name) for name in corvane.__all__)),
+    ("IPython completes an entry's keys",
+     lambda: entry()._ipython_key_completions_() == list(entry())),
+    ("the notebook view marks bits set outside every field", html_marks_stray_bits),
+    ("Address in hexadecimal",
+     lambda: re.fullmatch(r"Address\(address=0x[0-9a-f]{8}, aux=\d+, block=\d+\)",
+                          repr(entry().address())) is not None),
+]
+
+
+@pytest.mark.parametrize("what,check", CONVENTIONS, ids=[c for c, _ in CONVENTIONS])
+def test_convention(what, check):
+    assert check() is True, what
