@@ -65,10 +65,10 @@ CORVANE_BENCH_OPAQUE void unpackOneWord(const U32* words, U64* networkQos, U64* 
 CORVANE_BENCH_OPAQUE void packThreeWords(const std::vector<std::vector<U64>>& m, U32* words,
                                          std::size_t n) {
   for (std::size_t i = 0; i < n; ++i, words += 3) {
-    words[0] = static_cast<U32>((m[0][i] & 0xff) | (m[1][i] & 0xff) << 8 |
-                                (m[2][i] & 0xff) << 16 | (m[3][i] & 0xff) << 24);
-    words[1] = static_cast<U32>((m[4][i] & 0xff) | (m[5][i] & 0xff) << 8 |
-                                (m[6][i] & 0xff) << 16 | (m[7][i] & 0xff) << 24);
+    words[0] = static_cast<U32>((m[0][i] & 0xff) | (m[1][i] & 0xff) << 8 | (m[2][i] & 0xff) << 16 |
+                                (m[3][i] & 0xff) << 24);
+    words[1] = static_cast<U32>((m[4][i] & 0xff) | (m[5][i] & 0xff) << 8 | (m[6][i] & 0xff) << 16 |
+                                (m[7][i] & 0xff) << 24);
     words[2] = 0;
   }
 }
@@ -88,9 +88,8 @@ CORVANE_BENCH_OPAQUE void baseAndEntry(U32 base, U32 count, const U64* entries, 
   }
 }
 
-const std::vector<const char*> kMapIndexes = {"mapIndex0", "mapIndex1", "mapIndex2",
-                                              "mapIndex3", "mapIndex4", "mapIndex5",
-                                              "mapIndex6", "mapIndex7"};
+const std::vector<const char*> kMapIndexes = {"mapIndex0", "mapIndex1", "mapIndex2", "mapIndex3",
+                                              "mapIndex4", "mapIndex5", "mapIndex6", "mapIndex7"};
 
 void BM_PackOneWordTable(benchmark::State& state) {
   Columns c("IppbRemarkResultMem", Hardware::BCM88690_B0, {"networkQos", "reserved"});

@@ -156,8 +156,7 @@ TEST(WriteLogTest, ManyErrorsComeBackWholeAfterTheWrites) {
   ASSERT_EQ(json["errors"].size(), kErrors - 1);
   EXPECT_EQ(json["errors"][0]["line"], 1);
   EXPECT_EQ(json["errors"][kErrors - 2]["line"], kErrors);
-  EXPECT_EQ(json["errors"][kErrors - 2]["message"],
-            "nothing lies at address 0x1 on BCM88690_B0");
+  EXPECT_EQ(json["errors"][kErrors - 2]["message"], "nothing lies at address 0x1 on BCM88690_B0");
 }
 
 // A log line that cannot be placed is reported for what is wrong with it: an address where

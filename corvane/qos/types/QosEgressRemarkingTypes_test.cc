@@ -309,7 +309,7 @@ TEST(QosEgressRemarkingTypes, RemarkContextMappingTableIdHolderOrdersByContextFi
 // Host code names the hash by its declared type: a 32-bit seed.
 TEST(QosEgressRemarkingTypes, KeysHashWithA32BitSeed) {
   U64 (InitialNwkQosSelectKey::*keyHash)(U32) const = &InitialNwkQosSelectKey::hash;
-  U64 (RemarkContextMappingTableIdHolder::*holderHash)
+  U64(RemarkContextMappingTableIdHolder::*holderHash)
   (U32) const = &RemarkContextMappingTableIdHolder::hash;
   const InitialNwkQosSelectKey key(QosVarType::qosVarTypeMplsTc, QosVarType::qosVarTypeIpv4Tos,
                                    IngressNwkQosValid::ingressNwkQosValid);
