@@ -49,7 +49,7 @@ std::string addressLine(U32 address, const EntryAddresses& where, std::span<cons
 CsvTable::CsvTable(Entry layout) : layout_(std::move(layout)) {}
 
 std::optional<LogError> CsvTable::read(std::string_view line) {
-  const unsigned number = ++line_;
+  const U64 number = ++line_;
   if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   if (trimmed(line).empty() || headerRefused_) return std::nullopt;
   try {

@@ -39,7 +39,7 @@ class CORVANE_API CsvTable {
 
  private:
   Entry layout_;
-  unsigned line_ = 0;
+  U64 line_ = 0;
   bool header_ = false;
   bool headerRefused_ = false;
   std::size_t entryColumn_ = 0;

@@ -69,7 +69,7 @@ struct CheckedWrite {
   std::string arguments;  // as ProgramGroup::arguments
   FinishedWrite expected;
   std::optional<std::vector<U32>> found;
-  unsigned line = 0;                     // the log's line of the last write there
+  U64 line = 0;                          // the log's line of the last write there
   std::vector<Discrepancy> differences;  // in the model's terms; empty for a match
 };
 
@@ -82,7 +82,7 @@ struct WordFound {
   U32 entry;
   std::string field;
   U32 word;
-  unsigned line;
+  U64 line;
   std::vector<std::string> meanings;
 };
 
@@ -120,7 +120,7 @@ class CORVANE_API Verifier {
   };
   struct Written {
     std::vector<U32> words;
-    unsigned line;
+    U64 line;
     std::optional<Placed> placed;  // kept for the places of word tables only
   };
   Hardware::ChipType chip_;

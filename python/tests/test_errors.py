@@ -27,6 +27,11 @@ NOT_IN_PYTHON = {
     "whereis.badWord", "whereis.fromNoChip", "diff.otherVariant", "diff.variantTwice",
     "diff.unknownTable", "whereis.fromDirectory", "whereis.fromDevice", "whereis.fromMissing",
     "whereis.imageThenAddress", "whereis.groupedAddress", "diff.variantIsOption",
+    # The tool's --from files, its option parser, and the shapes of verify, program, encode and
+    # decode (Python's program and verify take keywords and lines; test_verify.py and
+    # test_bulk.py hold their refusals).
+    "verify.fromDirectory", "verify.unknownOption", "program.appTooLarge", "encode.fromDirectory",
+    "encode.fromWithField", "decode.fromMissing", "decode.noImage",
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text,

@@ -9,7 +9,7 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
-#include "InputFile.h"
+#include "ReadLines.h"
 #include "TableOptions.h"
 #include "corvane/checked/Csv.h"
 
@@ -29,7 +29,7 @@ void runDecodeFrom(const DecodeOptions& options) {
     throw UsageError("--from takes no HEX words or --json: the log gives them");
   }
   Checked::LogTable log(options.table.open());
-  InputFile input(*options.from);
+  Checked::LogFile input(*options.from);
   if (!readLines(input, log)) throw ExitStatus(2);
   std::cout << log.csv();
 }

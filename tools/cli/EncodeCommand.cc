@@ -8,7 +8,7 @@
 
 #include "Command.h"
 #include "ImageRenderer.h"
-#include "InputFile.h"
+#include "ReadLines.h"
 #include "TableOptions.h"
 #include "corvane/checked/Csv.h"
 
@@ -32,7 +32,7 @@ void runEncodeFrom(const EncodeOptions& options) {
     throw UsageError("--from takes no FIELD=VALUE, --entry or --json: the CSV gives them");
   }
   Checked::CsvTable csv(options.table.open());
-  InputFile input(*options.from);
+  Checked::LogFile input(*options.from);
   if (!readLines(input, csv)) throw ExitStatus(2);
   std::cout << csv.writeLog(optionNumber(options.instance, "instance", 0xffff),
                             optionNumber(options.arrayIndex, "array index", 0xffff));

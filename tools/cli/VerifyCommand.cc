@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Command.h"
-#include "InputFile.h"
+#include "ReadLines.h"
 #include "corvane/checked/Results.h"
 #include "corvane/checked/Verify.h"
 
@@ -125,7 +125,7 @@ void printVerification(const Checked::Verification& v) {
 
 void runVerify(const ProgramCommandOptions& options) {
   Checked::Verifier verifier(*options.chip, programOptions(options));
-  InputFile input(*options.from);
+  Checked::LogFile input(*options.from);
   const bool bad = !readLines(input, verifier);
   const Checked::Verification v = verifier.finish();
   if (options.json) {
