@@ -42,9 +42,8 @@ _refuse_sub_interpreter()
 
 from ._types import (Address, Chip, Field, LogError, LogWrite, Place, PlaceField, Shape,
                      TableInfo, TypeEntry, UnknownNameError, Whereis, WhereisLog, Words)
-from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, egress_remarking,
-                       enumeration, ffc, program, propagation, tables, types, value, verify,
-                       whereis, whereis_log)
+from ._corvane import (Entry, Value, __version__, call, chip, chips, diff, enumeration, program,
+                       tables, types, value, verify, whereis, whereis_log)
 from ._corvane import *  # noqa: F401,F403  (the enumerations, each an IntEnum)
 from ._bulk import addresses, pack, unpack
 from . import _corvane
@@ -67,10 +66,12 @@ from ._results import (CheckedWrite, ChipArg, DiffSide, Discrepancy,  # noqa: E4
 
 __all__ = [
     "Address", "Chip", "Entry", "Field", "Place", "Shape", "TableInfo", "TypeEntry",
-    "UnknownNameError", "Value", "addresses", "call", "chip", "chips", "diff", "egress_remarking",
-    "enumeration", "ffc", "pack", "program", "propagation", "tables", "types", "unpack", "value",
-    "verify", "whereis", "whereis_log",
+    "UnknownNameError", "Value", "addresses", "call", "chip", "chips", "diff", "enumeration",
+    "pack", "program", "tables", "types", "unpack", "value", "verify", "whereis", "whereis_log",
 ]
+# The functions of the library's list of computations (egress_remarking, ffc, propagation, ...),
+# each made by the extension from its registration.
+__all__ += sorted(_name for _name, _result in _corvane._computations)
 # And every enumeration of the reflection, as the extension made them.
 __all__ += sorted(_name for _name, _value in vars(_corvane).items()
                   if isinstance(_value, type) and issubclass(_value, _IntEnum))
