@@ -1,6 +1,7 @@
 #include "corvane/checked/Computations.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "corvane/checked/Entry.h"
 #include "corvane/checked/Errors.h"
@@ -102,6 +103,50 @@ std::vector<Discrepancy> egressRemarkingExplain(const ComputationArguments& a,
   return out;
 }
 
+// Every key's selection code in an image of either select register, with the selection it means.
+ImageReader egressRemarkingReader(const ComputationArguments& a) {
+  const EgressRemarkingProgram p = egressRemarking(a.chip(), a.flag("named-fwd-plus1-rewrite"));
+  // Per register: its name, where its vector field starts, and each key's reading but its code.
+  struct Register {
+    std::string_view name;
+    unsigned fieldOffset;
+    std::map<U64, std::string> meaning;
+    std::vector<std::pair<unsigned, Reading>> keys;  // the code's offset in the image
+  };
+  auto registers = std::make_shared<std::vector<Register>>();
+  for (std::size_t r = 0; r < p.registers.size(); ++r) {
+    Register reg{p.registers[r].name,
+                 Entry(p.registers[r].name, a.chip()).field(p.registers[r].field).offset,
+                 {},
+                 {}};
+    for (const EgressRemarkingKey& row : p.keys) {
+      const InitialNwkQosSelectPlacement& s = r == 0 ? row.fwd : row.fwdPlus1;
+      reg.meaning.emplace(s.code, stringValue(s.selection));
+      reg.keys.push_back({reg.fieldOffset + s.offset,
+                          {{{"fwdLyrQosVarType", stringValue(row.key.fwdLyrQosVarType())},
+                            {"fwdPlus1LyrQosVarType", stringValue(row.key.fwdPlus1LyrQosVarType())},
+                            {"ingressNwkQosValid", stringValue(row.key.ingressNwkQosValid())}},
+                           0,
+                           {}}});
+    }
+    registers->push_back(std::move(reg));
+  }
+  return [registers](std::string_view table, std::span<const U32> words) {
+    std::vector<Reading> out;
+    for (const Register& reg : *registers) {
+      if (reg.name != table) continue;
+      for (const auto& [offset, key] : reg.keys) {
+        Reading reading = key;
+        reading.value = bitsAt(words, offset, 2);
+        const auto m = reg.meaning.find(reading.value);
+        reading.meaning = m == reg.meaning.end() ? "no selection in use" : m->second;
+        out.push_back(std::move(reading));
+      }
+    }
+    return out;
+  };
+}
+
 std::vector<FinishedWrite> propagationWrites(const ComputationArguments& a) {
   const PropagationProgram p = propagation(a.chip(), a.number("variant"));
   return imageWrites(p.reg.name, p.variant, p.reg.image);
@@ -147,6 +192,33 @@ std::vector<Discrepancy> propagationExplain(const ComputationArguments& a,
   }
   wordsOutside(out, expected.words, found, read);
   return out;
+}
+
+// Every handled profile's strengths in an image of the register, each where the entry's own
+// packing puts it.
+ImageReader propagationReader(const ComputationArguments& a) {
+  auto p = std::make_shared<const PropagationProgram>(propagation(a.chip(), a.number("variant")));
+  const Hardware::ChipType chip = a.chip();
+  return [p, chip](std::string_view table, std::span<const U32> words) {
+    std::vector<Reading> out;
+    if (p->reg.name != table) return out;
+    const unsigned fieldOffset = Entry(p->reg.name, chip, p->variant).field(p->reg.field).offset;
+    for (const PropagationProfileEntry& profile : p->profiles) {
+      const U64 packed = bitsAt(words, fieldOffset + profile.offset, p->entryBits);
+      const std::string id =
+          std::to_string(unsigned{profile.strengths.qosPropagationProfile().qppId()});
+      for (const PropagationStrength& s : kPropagationStrengths) {
+        QosPropagProfileMapEntry probe(profile.strengths.qosPropagationProfile());
+        (probe.*s.set)(3);
+        const U64 mask = probe.hwQosPropagProfileMapEntry(chip);
+        if (mask == 0) continue;
+        out.push_back({{{"profile", id}, {"strength", std::string(s.name)}},
+                       (packed & mask) >> __builtin_ctzll(mask),
+                       {}});
+      }
+    }
+    return out;
+  };
 }
 
 // The words of the application with and without DEI: which one a word is, by value.
@@ -225,7 +297,8 @@ constexpr Computation kComputations[] = {
            return toJson(egressRemarking(a.chip(), a.flag("named-fwd-plus1-rewrite")));
          },
      .writes = &egressRemarkingWrites,
-     .explain = &egressRemarkingExplain},
+     .explain = &egressRemarkingExplain,
+     .reader = &egressRemarkingReader},
     {.name = "ffc",
      .summary = "The FFC instruction words of a QoS application: every handled packet selector's "
                 "ffc0 and ffc1 words with their sub-fields, and the shift counts",
@@ -259,7 +332,8 @@ constexpr Computation kComputations[] = {
            return toJson(propagation(a.chip(), a.number("variant")));
          },
      .writes = &propagationWrites,
-     .explain = &propagationExplain},
+     .explain = &propagationExplain,
+     .reader = &propagationReader},
 };
 
 static_assert(std::ranges::is_sorted(kComputations, {}, &Computation::name),

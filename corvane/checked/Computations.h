@@ -15,6 +15,7 @@
 // in another form (the tool's text tables) calls the typed function with the same arguments.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -107,6 +108,19 @@ struct Discrepancy {
   std::string foundMeaning;
 };
 
+// What an image at a place a computation fills means in the model: what a part is about
+// (("fwdLyrQosVarType", ...) or ("profile", "1"), ("strength", ...)), its value, and what the
+// value means where the model names it.
+struct Reading {
+  std::vector<std::pair<std::string, std::string>> about;
+  U64 value = 0;
+  std::string meaning;
+};
+// Reads an image of a table the result fills (words of the table's width): nothing for a table
+// of no write of the result.
+using ImageReader =
+    std::function<std::vector<Reading>(std::string_view table, std::span<const U32> words)>;
+
 // Words a computation gives without a place (the caller chooses the entries): the table and
 // fields they go to, and every word with what it encodes.
 struct WordTable {
@@ -138,6 +152,8 @@ struct Computation {
                                       const FinishedWrite& expected,
                                       std::span<const U32> found) = nullptr;
   WordTable (*words)(const ComputationArguments& arguments) = nullptr;
+  // The reader of its writes' images in the model's terms, the result computed once.
+  ImageReader (*reader)(const ComputationArguments& arguments) = nullptr;
 
   // The JSON text of the result (Results.h's toJson); BadUse when a required option is unset,
   // BadInput when the chip or a value is refused.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "corvane/checked/Errors.h"
+#include "corvane/checked/ModelReader.h"
 #include "corvane/checked/Names.h"
 #include "corvane/checked/Results.h"
 #include "corvane/checked/internal/Json.h"
@@ -352,6 +353,53 @@ std::string toJson(const Verification& v) {
               {"errorsNotKept", v.errorsNotKept},
               {"notes", v.notes}}
       .dump(2);
+}
+
+ModelReader::ModelReader(Hardware::ChipType chip) : chip_(chip) {
+  std::vector<std::string> notes;
+  for (const auto& [arguments, text] : runsOf(chip, {}, notes)) {
+    const Computation& c = arguments.computation();
+    try {
+      if (c.reader != nullptr && c.writes != nullptr) {
+        Run run{&c, text, c.reader(arguments), {}};
+        for (const FinishedWrite& w : c.writes(arguments)) {
+          run.places.emplace(std::string(w.table), w.variant);
+        }
+        runs_.push_back(std::move(run));
+      }
+      if (c.words != nullptr) words_.push_back({&c, text, c.words(arguments)});
+    } catch (const BadInput&) {
+      // The chip lacks what the computation writes: nothing of it to read.
+    }
+  }
+}
+
+std::vector<ModelReading> ModelReader::read(const Placed& placed) const {
+  std::vector<ModelReading> out;
+  const Location& l = placed.location;
+  if (!placed.decoded || l.chip != chip_) return out;
+  const std::string table(l.table.name());
+  const std::vector<U32> image = placed.entry.words();
+  for (const Run& run : runs_) {
+    if (run.places.count({table, l.variant}) == 0) continue;
+    std::vector<Reading> readings = run.reader(table, image);
+    if (!readings.empty()) out.push_back({run.computation, run.arguments, std::move(readings)});
+  }
+  for (const Words& w : words_) {
+    if (w.table.table != table) continue;
+    ModelReading reading{w.computation, w.arguments, {}};
+    for (std::string_view field : w.table.fields) {
+      const U32 word = placed.entry.get(placed.entry.field(field))[0];
+      std::string meaning;
+      const auto [first, last] = w.table.meanings.equal_range(word);
+      for (auto m = first; m != last; ++m) meaning += (meaning.empty() ? "" : "; ") + m->second;
+      reading.readings.push_back({{{"field", std::string(field)}},
+                                  word,
+                                  meaning.empty() ? "not a word of this application" : meaning});
+    }
+    out.push_back(std::move(reading));
+  }
+  return out;
 }
 
 }  // namespace Corvane::Checked

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corvane/checked/Errors.h"
+#include "corvane/checked/ModelReader.h"
 #include "corvane/checked/Names.h"
 #include "corvane/checked/Results.h"
 #include "corvane/platform/AttrText.h"
@@ -236,6 +237,46 @@ TEST(Verify, OptionsAreCheckedAndApplied) {
   EXPECT_TRUE(groups[1].writes.empty());
   ASSERT_EQ(groups[1].notes.size(), 1u);
   EXPECT_NE(groups[1].notes[0].find("application 3 has no FFC decision table"), std::string::npos);
+}
+
+// whereis's reading of a place: the program's own select register read back key by key as the
+// program placed it; an FFC word with what it encodes; nothing for a table no computation fills.
+TEST(ModelReader, ReadsTheImagesAtThePlacesTheComputationsFill) {
+  const Hardware::ChipType chip = Hardware::BCM88690_B0;
+  const ModelReader reader(chip);
+  const EgressRemarkingProgram p = egressRemarking(chip, false);
+  const Hardware::InstanceAddress& i = p.registers[1].image.instances[0];
+  const std::string line = logLine({p.registers[1].name, 0, 0, i.address, i.aux, i.block, {}},
+                                   p.registers[1].image.words);
+  WriteLog log(chip);
+  const auto write = std::get<LogWrite>(*log.read(line));
+  const std::vector<ModelReading> model = reader.read(write.places.at(0));
+  ASSERT_EQ(model.size(), 1u);
+  EXPECT_EQ(model[0].computation->name, "egress-remarking");
+  ASSERT_EQ(model[0].readings.size(), p.keys.size());
+  for (std::size_t k = 0; k < p.keys.size(); ++k) {
+    EXPECT_EQ(model[0].readings[k].value, p.keys[k].fwdPlus1.code);
+    EXPECT_EQ(model[0].readings[k].meaning, stringValue(p.keys[k].fwdPlus1.selection));
+  }
+
+  const FfcInstructionWords words = ffc(chip, 2, false);
+  Entry cam(words.layoutTable, chip);
+  cam.set(cam.field("ffcInstruction1"), fieldValue(words.selectors.front().ffc1.word));
+  const Address a = cam.address(cam.place(1, 7, 0));
+  const auto camWrite = std::get<LogWrite>(
+      *log.read(logLine({words.layoutTable, 0, 0, a.address, *a.aux, *a.block, {}}, cam.words())));
+  const std::vector<ModelReading> camModel = reader.read(camWrite.places.at(0));
+  ASSERT_EQ(camModel.size(), 1u);
+  ASSERT_EQ(camModel[0].readings.size(), 2u);
+  EXPECT_EQ(camModel[0].readings[0].meaning, "not a word of this application");  // ffc0 is 0
+  EXPECT_NE(camModel[0].readings[1].meaning.find("application 2, packet selector"),
+            std::string::npos);
+
+  const Entry editing("EgressEditingTable", chip);
+  const Address e = editing.address(editing.place(0, 1, 0));
+  const auto other = std::get<LogWrite>(*log.read(
+      logLine({"EgressEditingTable", 0, 0, e.address, *e.aux, *e.block, {}}, editing.words())));
+  EXPECT_TRUE(reader.read(other.places.at(0)).empty());
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "corvane/checked/ModelReader.h"
 #include "corvane/platform/EchoText.h"
 
 namespace Corvane::Checked {
@@ -258,7 +262,35 @@ void wordsText(JsonText& json, const std::vector<U32>& words) {
   json.close(']');
 }
 
-void placedText(JsonText& json, const Placed& p) {
+// What the computations make of the place's image: [{"computation", "arguments", "readings":
+// [{"about": {...}, "value", "meaning"}]}].
+void modelText(JsonText& json, const std::vector<ModelReading>& model) {
+  json.open('[');
+  for (const ModelReading& m : model) {
+    json.item();
+    json.open('{');
+    json.member("computation", m.computation->name);
+    json.member("arguments", m.arguments);
+    json.key("readings");
+    json.open('[');
+    for (const Reading& r : m.readings) {
+      json.item();
+      json.open('{');
+      json.key("about");
+      json.open('{');
+      for (const auto& [key, value] : r.about) json.member(key, value);
+      json.close('}');
+      json.memberNumber("value", r.value);
+      json.member("meaning", r.meaning);
+      json.close('}');
+    }
+    json.close(']');
+    json.close('}');
+  }
+  json.close(']');
+}
+
+void placedText(JsonText& json, const Placed& p, const ModelReader* reader = nullptr) {
   const Location& l = p.location;
   json.open('{');
   json.member("table", l.table.name());
@@ -288,26 +320,35 @@ void placedText(JsonText& json, const Placed& p) {
     json.key("bitsOutsideFields");
     wordsText(json, p.entry.bitsOutsideFields());
   }
+  if (reader != nullptr) {
+    if (const std::vector<ModelReading> model = reader->read(p); !model.empty()) {
+      json.key("model");
+      modelText(json, model);
+    }
+  }
   json.close('}');
 }
 
-void placesText(JsonText& json, const std::vector<Placed>& placed) {
+// The places, each with the model's reading of its image where `readers` gives a reader for
+// its chip.
+void placesText(JsonText& json, const std::vector<Placed>& placed,
+                const std::function<const ModelReader*(Hardware::ChipType)>& readers = {}) {
   json.open('[');
   for (const Placed& p : placed) {
     json.item();
-    placedText(json, p);
+    placedText(json, p, readers && p.decoded ? readers(p.location.chip) : nullptr);
   }
   json.close(']');
 }
 
 // A write and an error of a log as items of their lists, two levels in.
-void writeText(std::string& out, const LogWrite& w) {
+void writeText(std::string& out, const LogWrite& w, const ModelReader& reader) {
   JsonText json(out);
   json.setDepth(2);
   json.open('{');
   json.memberNumber("line", w.line);
   json.key("places");
-  placesText(json, w.places);
+  placesText(json, w.places, [&reader](Hardware::ChipType) { return &reader; });
   json.close('}');
 }
 
@@ -402,12 +443,17 @@ std::string toJson(const Placed& placed) {
 std::string whereisJson(U32 address, std::optional<U32> aux, std::optional<U32> block,
                         std::optional<Hardware::ChipType> chip, const std::vector<U32>* image) {
   const std::vector<Placed> placed = placesAt(address, aux, block, chip, image);
+  // A reader for each chip an image is decoded on, made when first needed.
+  std::map<Hardware::ChipType, ModelReader> readers;
+  const auto readerOf = [&readers](Hardware::ChipType c) -> const ModelReader* {
+    return &readers.try_emplace(c, c).first->second;
+  };
   std::string out;
   JsonText json(out);
   json.open('{');
   json.member("address", hex(U64{address}));
   json.key("places");
-  placesText(json, placed);
+  placesText(json, placed, readerOf);
   json.close('}');
   return out;
 }
@@ -529,7 +575,8 @@ std::optional<std::string_view> LogFile::nextLine() {
   }
 }
 
-WriteLogJsonWriter::WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip) : out_(out) {
+WriteLogJsonWriter::WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip)
+    : out_(out), reader_(std::make_unique<ModelReader>(chip)) {
   std::string text;
   JsonText json(text);
   json.open('{');
@@ -545,7 +592,7 @@ WriteLogJsonWriter::~WriteLogJsonWriter() {
 void WriteLogJsonWriter::write(const LogWrite& write) {
   text_.assign(anyWrite_ ? ",\n    " : "\n    ");
   anyWrite_ = true;
-  writeText(text_, write);
+  writeText(text_, write, *reader_);
   out_ << text_;
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -148,6 +149,8 @@ class CORVANE_API LogFile {
 // "errors": [{"line", "message"}]}, written to a stream a write at a time: the errors, which come
 // after every write, are held in a temporary file past a small buffer, so that memory does not
 // grow with the log.
+class ModelReader;
+
 class CORVANE_API WriteLogJsonWriter {
  public:
   WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip);
@@ -167,6 +170,7 @@ class CORVANE_API WriteLogJsonWriter {
   std::string text_;    // one write's text, reused
   std::string errors_;  // the errors' text while it is small
   std::FILE* spill_ = nullptr;
+  std::unique_ptr<ModelReader> reader_;  // the model's reading of each place's image
 };
 
 // The whole JSON of a log already read (as WriteLogJsonWriter writes it, without the newline).

@@ -3,6 +3,7 @@
 // the field values; or, with --from, every write of a log or register dump placed and decoded.
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "corvane/checked/ModelReader.h"
 #include "corvane/checked/Whereis.h"
 
 namespace Corvane::Cli {
@@ -27,7 +29,27 @@ struct WhereisOptions {
 };
 
 // A place's heading and field table, indented under it; written out whole, once.
-void printPlaced(const Checked::Placed& p, std::string_view prefix) {
+// The model's reading of a decoded image, below its fields: "  as egress-remarking reads it:"
+// and a line a part.
+void appendModel(std::string& text, const std::vector<Checked::ModelReading>& model) {
+  for (const Checked::ModelReading& m : model) {
+    text += "  as " + std::string(m.computation->name) +
+            (m.arguments.empty() ? "" : " " + m.arguments) + " reads it:\n";
+    for (const Checked::Reading& r : m.readings) {
+      std::string about;
+      for (const auto& [key, value] : r.about)
+        about += (about.empty() ? "" : ", ") + key + "=" + value;
+      text +=
+          "    " + about + ": " +
+          (r.about.size() == 1 && r.about[0].first == "field" ? wordHex(static_cast<U32>(r.value))
+                                                              : std::to_string(r.value)) +
+          (r.meaning.empty() ? "" : " (" + r.meaning + ")") + "\n";
+    }
+  }
+}
+
+void printPlaced(const Checked::Placed& p, std::string_view prefix,
+                 const Checked::ModelReader* reader) {
   const Checked::Location& l = p.location;
   std::vector<TextTable::Column> columns = {{"FIELD", TextTable::Align::left},
                                             {"HW NAME", TextTable::Align::left},
@@ -45,6 +67,7 @@ void printPlaced(const Checked::Placed& p, std::string_view prefix) {
   text += Checked::describe(l) + ": address " + hex(U64{l.address}) + ", aux " +
           std::to_string(l.aux) + ", block " + std::to_string(l.block) + '\n';
   table.print(text, "  ");
+  if (reader != nullptr) appendModel(text, reader->read(p));
   std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
@@ -66,10 +89,13 @@ void runOne(const WhereisOptions& options) {
     return;
   }
   bool first = true;
+  std::map<Hardware::ChipType, Checked::ModelReader> readers;  // made for a decoded chip's place
   for (const Checked::Placed& p : Checked::placesAt(address, aux, block, options.chip, image)) {
     if (!first) std::cout << '\n';
     first = false;
-    printPlaced(p, "");
+    const Checked::ModelReader* reader =
+        p.decoded ? &readers.try_emplace(p.location.chip, p.location.chip).first->second : nullptr;
+    printPlaced(p, "", reader);
   }
 }
 
@@ -82,6 +108,7 @@ void runFrom(const WhereisOptions& options) {
   // does not grow with the log. A bad line is reported at once and counted.
   Checked::LogFile file(*options.from);
   Checked::WriteLog log(*options.chip);
+  const Checked::ModelReader reader(*options.chip);
   std::optional<Checked::WriteLogJsonWriter> json;
   if (options.json) json.emplace(std::cout, *options.chip);
   bool anyError = false;
@@ -101,7 +128,7 @@ void runFrom(const WhereisOptions& options) {
       json->write(write);
     } else {
       for (const Checked::Placed& p : write.places) {
-        printPlaced(p, (first ? "line " : "\nline ") + std::to_string(write.line) + ": ");
+        printPlaced(p, (first ? "line " : "\nline ") + std::to_string(write.line) + ": ", &reader);
         first = false;
       }
     }

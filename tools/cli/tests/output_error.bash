@@ -23,6 +23,6 @@ check() {
 check "corvane-qos: cannot write the output" chips
 check "corvane-qos: cannot write the output" \
   diff EtppQosDpMap --chip 10 --against 10 --variant 1 --exit-code
-check "corvane-qos: $testdata/writes-bad.txt:3: nothing lies at address 0x12345 on BCM88690_B0
-corvane-qos: cannot write the output" whereis --chip 10 --from "$testdata/writes-bad.txt" --json
+check "corvane-qos: $testdata/writes-bad-first.txt:2: nothing lies at address 0x12345 on BCM88690_B0
+corvane-qos: cannot write the output" whereis --chip 10 --from "$testdata/writes-bad-first.txt" --json
 exit $failed
