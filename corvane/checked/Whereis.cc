@@ -342,13 +342,13 @@ void placesText(JsonText& json, const std::vector<Placed>& placed,
 }
 
 // A write and an error of a log as items of their lists, two levels in.
-void writeText(std::string& out, const LogWrite& w, const ModelReader& reader) {
+void writeText(std::string& out, const LogWrite& w, const ModelReader* reader) {
   JsonText json(out);
   json.setDepth(2);
   json.open('{');
   json.memberNumber("line", w.line);
   json.key("places");
-  placesText(json, w.places, [&reader](Hardware::ChipType) { return &reader; });
+  placesText(json, w.places, [reader](Hardware::ChipType) { return reader; });
   json.close('}');
 }
 
@@ -575,8 +575,8 @@ std::optional<std::string_view> LogFile::nextLine() {
   }
 }
 
-WriteLogJsonWriter::WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip)
-    : out_(out), reader_(std::make_unique<ModelReader>(chip)) {
+WriteLogJsonWriter::WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip, bool model)
+    : out_(out), reader_(model ? std::make_unique<ModelReader>(chip) : nullptr) {
   std::string text;
   JsonText json(text);
   json.open('{');
@@ -592,7 +592,7 @@ WriteLogJsonWriter::~WriteLogJsonWriter() {
 void WriteLogJsonWriter::write(const LogWrite& write) {
   text_.assign(anyWrite_ ? ",\n    " : "\n    ");
   anyWrite_ = true;
-  writeText(text_, write, *reader_);
+  writeText(text_, write, reader_.get());
   out_ << text_;
 }
 
@@ -639,9 +639,9 @@ void WriteLogJsonWriter::finish() {
 }
 
 std::string writeLogJson(Hardware::ChipType chip, const std::vector<LogWrite>& writes,
-                         const std::vector<LogError>& errors) {
+                         const std::vector<LogError>& errors, bool model) {
   std::ostringstream out;
-  WriteLogJsonWriter writer(out, chip);
+  WriteLogJsonWriter writer(out, chip, model);
   for (const LogWrite& w : writes) writer.write(w);
   for (const LogError& e : errors) writer.error(e);
   writer.finish();

@@ -148,12 +148,13 @@ class CORVANE_API LogFile {
 // The JSON of `corvane-qos whereis --from LOG --json`, {"chip", "writes": [{"line", "places"}],
 // "errors": [{"line", "message"}]}, written to a stream a write at a time: the errors, which come
 // after every write, are held in a temporary file past a small buffer, so that memory does not
-// grow with the log.
+// grow with the log. With `model`, each place a computation fills carries the model's reading of
+// its image ("model", ModelReader.h): many lines a write, so a log is read without it unless asked.
 class ModelReader;
 
 class CORVANE_API WriteLogJsonWriter {
  public:
-  WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip);
+  WriteLogJsonWriter(std::ostream& out, Hardware::ChipType chip, bool model = false);
   WriteLogJsonWriter(const WriteLogJsonWriter&) = delete;
   WriteLogJsonWriter& operator=(const WriteLogJsonWriter&) = delete;
   ~WriteLogJsonWriter();
@@ -170,11 +171,11 @@ class CORVANE_API WriteLogJsonWriter {
   std::string text_;    // one write's text, reused
   std::string errors_;  // the errors' text while it is small
   std::FILE* spill_ = nullptr;
-  std::unique_ptr<ModelReader> reader_;  // the model's reading of each place's image
+  std::unique_ptr<ModelReader> reader_;  // with `model`: the reading of each place's image
 };
 
 // The whole JSON of a log already read (as WriteLogJsonWriter writes it, without the newline).
 CORVANE_API std::string writeLogJson(Hardware::ChipType chip, const std::vector<LogWrite>& writes,
-                                     const std::vector<LogError>& errors);
+                                     const std::vector<LogError>& errors, bool model = false);
 
 }  // namespace Corvane::Checked

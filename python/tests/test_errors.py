@@ -31,7 +31,7 @@ NOT_IN_PYTHON = {
     # decode (Python's program and verify take keywords and lines; test_verify.py and
     # test_bulk.py hold their refusals).
     "verify.fromDirectory", "verify.unknownOption", "program.appTooLarge", "encode.fromDirectory",
-    "encode.fromWithField", "decode.fromMissing", "decode.noImage",
+    "encode.fromWithField", "decode.fromMissing", "decode.noImage", "whereis.modelNoFrom",
 }
 
 # Cases whose value Python holds as an int, so the message shows the int, not the typed text,

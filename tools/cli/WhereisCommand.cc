@@ -25,10 +25,10 @@ struct WhereisOptions {
   std::optional<Hardware::ChipType> chip;
   std::vector<std::string> image;
   std::optional<std::string> from;
+  bool model = false;
   bool json = false;
 };
 
-// A place's heading and field table, indented under it; written out whole, once.
 // The model's reading of a decoded image, below its fields: "  as egress-remarking reads it:"
 // and a line a part.
 void appendModel(std::string& text, const std::vector<Checked::ModelReading>& model) {
@@ -48,6 +48,8 @@ void appendModel(std::string& text, const std::vector<Checked::ModelReading>& mo
   }
 }
 
+// A place's heading and field table, indented under it, and with a reader the model's reading of
+// its image; written out whole, once.
 void printPlaced(const Checked::Placed& p, std::string_view prefix,
                  const Checked::ModelReader* reader) {
   const Checked::Location& l = p.location;
@@ -108,9 +110,11 @@ void runFrom(const WhereisOptions& options) {
   // does not grow with the log. A bad line is reported at once and counted.
   Checked::LogFile file(*options.from);
   Checked::WriteLog log(*options.chip);
-  const Checked::ModelReader reader(*options.chip);
+  // The model's reading of each write, when asked: it is many lines a write.
+  std::optional<Checked::ModelReader> reader;
+  if (options.model) reader.emplace(*options.chip);
   std::optional<Checked::WriteLogJsonWriter> json;
-  if (options.json) json.emplace(std::cout, *options.chip);
+  if (options.json) json.emplace(std::cout, *options.chip, options.model);
   bool anyError = false;
   bool first = true;
   while (const std::optional<std::string_view> line = file.nextLine()) {
@@ -128,7 +132,8 @@ void runFrom(const WhereisOptions& options) {
       json->write(write);
     } else {
       for (const Checked::Placed& p : write.places) {
-        printPlaced(p, (first ? "line " : "\nline ") + std::to_string(write.line) + ": ", &reader);
+        printPlaced(p, (first ? "line " : "\nline ") + std::to_string(write.line) + ": ",
+                    reader ? &*reader : nullptr);
         first = false;
       }
     }
@@ -160,8 +165,12 @@ void addWhereisCommand(CLI::App& app) {
                   "a write log or register dump ('-' for standard input): one write per line, "
                   "ADDRESS [AUX BLOCK] WORD..., blank lines and # comments allowed")
       ->type_name("FILE");
+  sub->add_flag("--model", options->model,
+                "with --from: below each write to a place a computation fills, its image read in "
+                "the model's terms (as --image always shows it; many lines a write)");
   addJsonFlag(*sub, options->json);
   sub->callback([options] {
+    if (options->model && !options->from) throw UsageError("--model goes with --from");
     if (options->from) {
       runFrom(*options);
     } else {

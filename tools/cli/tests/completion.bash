@@ -43,7 +43,7 @@ expect "layout" "la" la
 expect "" "__comp" __comp
 expect "--version" "--v" --v
 expect "--chip" "layout --ch" layout --ch
-expect "--aux --block --chip --from --help --image --json" "whereis 0x10 --" whereis 0x10 --
+expect "--aux --block --chip --from --help --image --json --model" "whereis 0x10 --" whereis 0x10 --
 
 # Chips in any letter case, after --chip and --against, as a separate word or after =.
 expect "$chips" "layout --chip=" layout --chip =
