@@ -66,6 +66,37 @@ std::vector<FinishedWrite> egressRemarkingWrites(const ComputationArguments& a) 
   return writes;
 }
 
+// A key of the initial network-QoS selection by its three members' names.
+std::vector<std::pair<std::string, std::string>> keyAbout(const EgressRemarkingKey& row) {
+  return {{"fwdLyrQosVarType", stringValue(row.key.fwdLyrQosVarType())},
+          {"fwdPlus1LyrQosVarType", stringValue(row.key.fwdPlus1LyrQosVarType())},
+          {"ingressNwkQosValid", stringValue(row.key.ingressNwkQosValid())}};
+}
+
+// What each code of one select register means: the selection of the keys that get it.
+std::map<U64, std::string> codeMeanings(const EgressRemarkingProgram& p, bool plus1) {
+  std::map<U64, std::string> meaning;
+  for (const EgressRemarkingKey& row : p.keys) {
+    const InitialNwkQosSelectPlacement& s = plus1 ? row.fwdPlus1 : row.fwd;
+    meaning.emplace(s.code, stringValue(s.selection));
+  }
+  return meaning;
+}
+
+std::string meaningOf(const std::map<U64, std::string>& meaning, U64 code) {
+  const auto found = meaning.find(code);
+  return found == meaning.end() ? std::string("no selection in use") : found->second;
+}
+
+// Where a strength lies in a profile's packed entry on the chip, asked of the entry's own
+// packing (0 where the chip's entries do not hold it), so that the packing is never restated.
+U64 strengthMask(const PropagationProfileEntry& profile, const PropagationStrength& s,
+                 Hardware::ChipType chip) {
+  QosPropagProfileMapEntry probe(profile.strengths.qosPropagationProfile());
+  (probe.*s.set)(3);
+  return probe.hwQosPropagProfileMapEntry(chip);
+}
+
 // Each key whose 2-bit selection code differs, with the selections the codes mean.
 std::vector<Discrepancy> egressRemarkingExplain(const ComputationArguments& a,
                                                 const FinishedWrite& expected,
@@ -74,15 +105,7 @@ std::vector<Discrepancy> egressRemarkingExplain(const ComputationArguments& a,
   const bool plus1 = expected.table == p.registers[1].name;
   const SelectRegisterImage& r = p.registers[plus1 ? 1 : 0];
   const unsigned fieldOffset = Entry(r.name, a.chip()).field(r.field).offset;
-  std::map<U64, std::string> meaning;
-  for (const EgressRemarkingKey& row : p.keys) {
-    const InitialNwkQosSelectPlacement& s = plus1 ? row.fwdPlus1 : row.fwd;
-    meaning.emplace(s.code, stringValue(s.selection));
-  }
-  const auto meant = [&](U64 code) {
-    const auto found = meaning.find(code);
-    return found == meaning.end() ? std::string("no selection in use") : found->second;
-  };
+  const std::map<U64, std::string> meaning = codeMeanings(p, plus1);
   std::vector<Discrepancy> out;
   std::vector<U32> read(expected.words.size(), 0);
   for (const EgressRemarkingKey& row : p.keys) {
@@ -91,13 +114,7 @@ std::vector<Discrepancy> egressRemarkingExplain(const ComputationArguments& a,
     markBits(read, offset, 2);
     const U64 got = bitsAt(found, offset, 2);
     if (got == s.code) continue;
-    out.push_back({{{"fwdLyrQosVarType", stringValue(row.key.fwdLyrQosVarType())},
-                    {"fwdPlus1LyrQosVarType", stringValue(row.key.fwdPlus1LyrQosVarType())},
-                    {"ingressNwkQosValid", stringValue(row.key.ingressNwkQosValid())}},
-                   s.code,
-                   got,
-                   stringValue(s.selection),
-                   meant(got)});
+    out.push_back({keyAbout(row), s.code, got, stringValue(s.selection), meaningOf(meaning, got)});
   }
   wordsOutside(out, expected.words, found, read);
   return out;
@@ -117,17 +134,11 @@ ImageReader egressRemarkingReader(const ComputationArguments& a) {
   for (std::size_t r = 0; r < p.registers.size(); ++r) {
     Register reg{p.registers[r].name,
                  Entry(p.registers[r].name, a.chip()).field(p.registers[r].field).offset,
-                 {},
+                 codeMeanings(p, r == 1),
                  {}};
     for (const EgressRemarkingKey& row : p.keys) {
       const InitialNwkQosSelectPlacement& s = r == 0 ? row.fwd : row.fwdPlus1;
-      reg.meaning.emplace(s.code, stringValue(s.selection));
-      reg.keys.push_back({reg.fieldOffset + s.offset,
-                          {{{"fwdLyrQosVarType", stringValue(row.key.fwdLyrQosVarType())},
-                            {"fwdPlus1LyrQosVarType", stringValue(row.key.fwdPlus1LyrQosVarType())},
-                            {"ingressNwkQosValid", stringValue(row.key.ingressNwkQosValid())}},
-                           0,
-                           {}}});
+      reg.keys.push_back({reg.fieldOffset + s.offset, {keyAbout(row), 0, {}}});
     }
     registers->push_back(std::move(reg));
   }
@@ -138,8 +149,7 @@ ImageReader egressRemarkingReader(const ComputationArguments& a) {
       for (const auto& [offset, key] : reg.keys) {
         Reading reading = key;
         reading.value = bitsAt(words, offset, 2);
-        const auto m = reg.meaning.find(reading.value);
-        reading.meaning = m == reg.meaning.end() ? "no selection in use" : m->second;
+        reading.meaning = meaningOf(reg.meaning, reading.value);
         out.push_back(std::move(reading));
       }
     }
@@ -152,8 +162,7 @@ std::vector<FinishedWrite> propagationWrites(const ComputationArguments& a) {
   return imageWrites(p.reg.name, p.variant, p.reg.image);
 }
 
-// Each profile and strength that differs. Where a strength lies in a packed entry is asked of
-// the entry's own packing, one strength at a time, so it is never restated here.
+// Each profile and strength that differs, each strength where strengthMask finds it.
 std::vector<Discrepancy> propagationExplain(const ComputationArguments& a,
                                             const FinishedWrite& expected,
                                             std::span<const U32> found) {
@@ -170,9 +179,7 @@ std::vector<Discrepancy> propagationExplain(const ComputationArguments& a,
         std::to_string(unsigned{profile.strengths.qosPropagationProfile().qppId()});
     U64 told = 0;
     for (const PropagationStrength& s : kPropagationStrengths) {
-      QosPropagProfileMapEntry probe(profile.strengths.qosPropagationProfile());
-      (probe.*s.set)(3);
-      const U64 mask = probe.hwQosPropagProfileMapEntry(a.chip());
+      const U64 mask = strengthMask(profile, s, a.chip());
       if (mask == 0) continue;  // not represented on this chip
       const unsigned shift = static_cast<unsigned>(__builtin_ctzll(mask));
       told |= mask;
@@ -208,9 +215,7 @@ ImageReader propagationReader(const ComputationArguments& a) {
       const std::string id =
           std::to_string(unsigned{profile.strengths.qosPropagationProfile().qppId()});
       for (const PropagationStrength& s : kPropagationStrengths) {
-        QosPropagProfileMapEntry probe(profile.strengths.qosPropagationProfile());
-        (probe.*s.set)(3);
-        const U64 mask = probe.hwQosPropagProfileMapEntry(chip);
+        const U64 mask = strengthMask(profile, s, chip);
         if (mask == 0) continue;
         out.push_back({{{"profile", id}, {"strength", std::string(s.name)}},
                        (packed & mask) >> __builtin_ctzll(mask),
