@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corvane/checked/Entry.h"
+#include "corvane/checked/FieldValues_test.h"
 #include "corvane/hardware/AsicBase.h"
 #include "corvane/hardware/EntryImage.h"
 #include "corvane/hardware/TableCatalogue.h"
@@ -22,18 +23,8 @@ namespace {
 // Where the address operation leaves aux and block untouched, they keep this value.
 constexpr U32 kUnwritten = 0xffffffffu;
 
-FieldValue ones(unsigned width) {
-  FieldValue v{};
-  for (unsigned bit = 0; bit < width; ++bit) v[bit / 32] |= U32{1} << (bit % 32);
-  return v;
-}
-
-FieldValue plusOne(FieldValue v) {
-  for (U32& word : v) {
-    if (++word != 0) break;
-  }
-  return v;
-}
+using CorvaneTest::ones;
+using CorvaneTest::plusOne;
 
 void expectPlacesAgree(const Entry& entry, const AsicUtils::AsicBase& object) {
   const Shape& s = entry.shape();

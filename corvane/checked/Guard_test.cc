@@ -19,6 +19,7 @@
 
 #include "corvane/checked/Computations.h"
 #include "corvane/checked/Entry.h"
+#include "corvane/checked/FieldValues_test.h"
 #include "corvane/checked/Reflection.h"
 #include "corvane/checked/Results.h"
 
@@ -68,18 +69,8 @@ std::vector<Hardware::ChipType> chipTypes() {
   return chips;
 }
 
-FieldValue ones(unsigned width) {
-  FieldValue v{};
-  for (unsigned bit = 0; bit < width && bit < 256; ++bit) v[bit / 32] |= U32{1} << (bit % 32);
-  return v;
-}
-
-FieldValue plusOne(FieldValue v) {
-  for (U32& word : v) {
-    if (++word != 0) break;
-  }
-  return v;
-}
+using CorvaneTest::ones;
+using CorvaneTest::plusOne;
 
 void walkEntry(Walk& walk, const Entry& original) {
   Entry entry = original;

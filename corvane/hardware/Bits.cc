@@ -7,12 +7,12 @@
 namespace Detail {
 namespace {
 
-constexpr const char* kSource = "AsicUtils/BitUtils";
+constexpr const char* kBitsSource = "AsicUtils/BitUtils";
 constexpr const char* kCopyBits = "void Detail::copyBits(U8*, int, const U8*, int, int, int, int)";
 
 void check(bool ok, const char* expression) {
   if (!ok) [[unlikely]] {
-    Quor::assertionFailed(expression, kSource, __LINE__, kCopyBits);
+    Quor::assertionFailed(expression, kBitsSource, __LINE__, kCopyBits);
   }
 }
 

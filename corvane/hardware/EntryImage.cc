@@ -8,13 +8,13 @@
 namespace Hardware {
 namespace {
 
-constexpr const char* kSource = "Corvane/CorvaneMetaInfo";
+constexpr const char* kEntryImageSource = "Corvane/CorvaneMetaInfo";
 
 // The buffer must hold every word of the entry.
 void checkBuffer(const AsicUtils::AsicBase& object, const char* signature, unsigned line) {
   const unsigned need = 4u * object.width();
   if (object.len() < need) [[unlikely]] {
-    Quor::assertionFailed("len_ >= " + std::to_string(need), kSource, line, signature);
+    Quor::assertionFailed("len_ >= " + std::to_string(need), kEntryImageSource, line, signature);
   }
 }
 
@@ -35,7 +35,7 @@ void entryWordsIs(AsicUtils::AsicBase& object, std::span<const U32> words) {
   constexpr const char* kSignature =
       "void Hardware::entryWordsIs(AsicUtils::AsicBase&, std::span<const U32>)";
   if (words.size() != object.width()) [[unlikely]] {
-    Quor::assertionFailed("words.size() == width()", kSource, __LINE__, kSignature,
+    Quor::assertionFailed("words.size() == width()", kEntryImageSource, __LINE__, kSignature,
                           "an image of " + std::to_string(words.size()) +
                               " words for an entry of " + std::to_string(object.width()));
   }
@@ -56,7 +56,7 @@ EntryImage entryImage(const AsicUtils::AsicBase& object, U32 tableEntry, U16 arr
     const bool found = object.getSchanAddress(a.address, a.aux, a.block, i, tableEntry, arrayIndex);
     if (!found) [[unlikely]] {
       Quor::assertionFailed(
-          "found", kSource, __LINE__,
+          "found", kEntryImageSource, __LINE__,
           "Hardware::EntryImage Hardware::entryImage(const AsicUtils::AsicBase&, U32, U16)",
           "no S-channel address for instance " + std::to_string(i));
     }

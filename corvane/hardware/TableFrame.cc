@@ -10,7 +10,7 @@ namespace Hardware::detail {
 namespace {
 
 // Assertions and trace records of the table classes name this source.
-constexpr const char* kSource = "Corvane/CorvaneMetaInfo";
+constexpr const char* kFrameSource = "Corvane/CorvaneMetaInfo";
 
 // The signature text of an operation with its placeholders filled in.
 std::string expand(std::string_view text, const Table& t, const Field* f, const ArrayField* a) {
@@ -47,7 +47,7 @@ std::string functionName(const Table& t, Op op, const Field* f, const ArrayField
 }
 
 void emit(unsigned level, const std::string& function, const std::string& message) {
-  Quor::TraceHelper helper(metaInfoTrace(), level, kSource, __LINE__, function.c_str());
+  Quor::TraceHelper helper(metaInfoTrace(), level, kFrameSource, __LINE__, function.c_str());
   helper.stream() << message;
 }
 
@@ -61,7 +61,7 @@ AsicUtils::ChipAndVariant chipAndVariant(const AsicUtils::AsicBase& obj) {
 
 [[noreturn]] void fail(const Table& t, Op op, const Field* f, const ArrayField* a,
                        const std::string& expression, const std::string& message = {}) {
-  Quor::assertionFailed(expression, kSource, __LINE__, signature(t, op, f, a), message);
+  Quor::assertionFailed(expression, kFrameSource, __LINE__, signature(t, op, f, a), message);
 }
 
 // "0", or "<name> == <v>" when the chip has the thing in exactly one variant.
@@ -111,14 +111,14 @@ void traceSchanFailed(const Table& t, U32 chipType, U32 variant) {
 
 void traceConstructed(const AsicUtils::AsicBase& obj, const Table& t) {
   const std::string function(t.name);  // the record keeps the pointer until it is emitted
-  Quor::TraceHelper helper(metaInfoTrace(), 8, kSource, __LINE__, function.c_str());
+  Quor::TraceHelper helper(metaInfoTrace(), 8, kFrameSource, __LINE__, function.c_str());
   helper.stream() << t.name << chipAndVariant(obj);
 }
 
 void constructFailed(const AsicUtils::AsicBase& obj, const Table& t) {
   Quor::SassertHelper helper("0");
   helper << chipAndVariant(obj) << " not in metainfo for " << t.name << "!";
-  helper.fail(kSource, __LINE__, signature(t, Op::Construct));
+  helper.fail(kFrameSource, __LINE__, signature(t, Op::Construct));
 }
 
 void fieldMissing(const AsicUtils::AsicBase& obj, const Table& t, Op op, const Field& field) {
@@ -135,7 +135,7 @@ void fieldMissing(const AsicUtils::AsicBase& obj, const Table& t, Op op, const F
 void fieldLenMissing(const AsicUtils::AsicBase& obj, const Table& t, const Field& field) {
   Quor::SassertHelper helper("0");
   helper << chipAndVariant(obj) << " does not have field " << field.hwName;
-  helper.fail(kSource, __LINE__, signature(t, Op::Len, &field));
+  helper.fail(kFrameSource, __LINE__, signature(t, Op::Len, &field));
 }
 
 void bufferTooShort(const Table& t, Op op, const Field* field, unsigned need) {

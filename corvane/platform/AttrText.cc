@@ -18,11 +18,11 @@ constexpr int hexValue(char c) noexcept {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kAttrHexDigits[] = "0123456789abcdef";
 
 void appendHexByte(std::string& out, unsigned char c) {
-  out += kHexDigits[c >> 4];
-  out += kHexDigits[c & 0xf];
+  out += kAttrHexDigits[c >> 4];
+  out += kAttrHexDigits[c & 0xf];
 }
 
 // What the text holds at pos, for "found ...": end of text, a run of name characters (a type
@@ -46,7 +46,7 @@ std::string quoted(std::string_view token) {
 std::string hexText(U64 max) {
   std::string digits;
   do {
-    digits.insert(digits.begin(), kHexDigits[max & 0xf]);
+    digits.insert(digits.begin(), kAttrHexDigits[max & 0xf]);
     max >>= 4;
   } while (max != 0);
   if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
@@ -329,7 +329,8 @@ template <class Raw>
 void encodeRaw(std::string& out, const Raw& value) {
   out += "0x";
   for (std::size_t w = value.words.size(); w-- > 0;) {
-    for (int shift = 28; shift >= 0; shift -= 4) out += kHexDigits[(value.words[w] >> shift) & 0xf];
+    for (int shift = 28; shift >= 0; shift -= 4)
+      out += kAttrHexDigits[(value.words[w] >> shift) & 0xf];
   }
 }
 }  // namespace

@@ -3,12 +3,12 @@
 namespace Quor {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kEchoHexDigits[] = "0123456789abcdef";
 
 void appendEscapedByte(std::string& out, unsigned char byte) {
   out += "\\x";
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 0xf];
+  out += kEchoHexDigits[byte >> 4];
+  out += kEchoHexDigits[byte & 0xf];
 }
 
 // The length of the valid UTF-8 sequence that starts at text[pos], or 0 when the byte there does
@@ -59,7 +59,7 @@ char32_t threeByteCodePoint(std::string_view text, std::size_t pos) {
 
 void appendEscapedCodePoint(std::string& out, char32_t codePoint) {
   out += "\\u{";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(codePoint >> shift) & 0xf];
+  for (int shift = 12; shift >= 0; shift -= 4) out += kEchoHexDigits[(codePoint >> shift) & 0xf];
   out += '}';
 }
 

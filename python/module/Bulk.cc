@@ -68,9 +68,9 @@ py::dict unpack(const py::handle& table, const py::handle& chip, const py::handl
   return out;
 }
 
-py::tuple addresses(const py::handle& table, const py::handle& chip, const py::handle& variant,
-                    const py::handle& instance, const py::handle& arrayIndex,
-                    const py::handle& entries) {
+py::tuple bulkAddresses(const py::handle& table, const py::handle& chip, const py::handle& variant,
+                        const py::handle& instance, const py::handle& arrayIndex,
+                        const py::handle& entries) {
   const Checked::Entry layout = entryArgument(table, chip, variant);
   const Column numbers = entries.cast<Column>();
   const std::size_t n = static_cast<std::size_t>(numbers.size());
@@ -97,7 +97,7 @@ py::tuple addresses(const py::handle& table, const py::handle& chip, const py::h
 void addBulk(py::module_& m) {
   m.def("_pack", &pack);
   m.def("_unpack", &unpack);
-  m.def("_addresses", &addresses);
+  m.def("_addresses", &bulkAddresses);
 }
 
 }  // namespace Corvane::Python

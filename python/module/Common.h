@@ -78,6 +78,9 @@ py::int_ fieldValueObject(const Checked::FieldValue& value);
 
 std::string className(PyTypeObject* type);
 
+// The Python object of a JSON text, through the json module.
+py::object fromJson(const std::string& text);
+
 // The C++ object of a Python object of a bound class, once its __init__ has run. An object of
 // another class (a method called through the class on a foreign self) or one made by T.__new__
 // alone holds no T: using it would read memory that is not one, so each is a TypeError.

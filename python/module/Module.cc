@@ -42,6 +42,10 @@ std::string messageOf(const Checked::Error& error) {
   return error.what() + std::string(hint);
 }
 
+py::object fromJson(const std::string& text) {
+  return py::module_::import("json").attr("loads")(text);
+}
+
 std::string typeName(const py::handle& object) {
   return py::str(py::type::of(object).attr("__name__"));
 }

@@ -17,10 +17,6 @@
 namespace Corvane::Python {
 namespace {
 
-py::object fromJson(const std::string& text) {
-  return py::module_::import("json").attr("loads")(text);
-}
-
 std::optional<U32> optionalU32(const py::handle& number, std::string_view what) {
   if (number.is_none()) return std::nullopt;
   return static_cast<U32>(unsignedArgument(number, what, 0xffffffffu));

@@ -18,10 +18,6 @@
 namespace Corvane::Python {
 namespace {
 
-py::object fromJson(const std::string& text) {
-  return py::module_::import("json").attr("loads")(text);
-}
-
 // Binds Python's arguments to the computation's options as Python itself binds a def's
 // parameters: by position in the registration's order, or by keyword; the TypeErrors are
 // Python's own wording.

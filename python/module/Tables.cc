@@ -325,7 +325,7 @@ void setField(const py::handle& self, const py::handle& name, const py::handle& 
 }
 
 // pickle.dumps(e) and copy.copy(e): Entry(table, chip, variant) with the image as its state.
-py::object reduce(const py::object& self) {
+py::object reduceEntry(const py::object& self) {
   const E& e = initialized<E>(self);
   return py::make_tuple(
       py::type::of(self),
@@ -551,7 +551,7 @@ image length is a ValueError; a value that is not an integer a TypeError.)doc");
       .def("_repr_html_", on(&html));
   entry.attr("__hash__") = py::none();
 
-  finishClass(entry, &reduce, &setState);
+  finishClass(entry, &reduceEntry, &setState);
   // The two writes as the type's own slots (see setAttributeSlot).
   auto* type = reinterpret_cast<PyTypeObject*>(entry.ptr());
   type->tp_setattro = &setAttributeSlot<&setField>;

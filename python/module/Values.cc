@@ -221,7 +221,7 @@ py::dict toDict(const PyValue& v) {
 
 // "<Corvane::QosVarType qosVarTypeMplsTc>", "<Corvane::PcpDeiMap(pcp=3, dei=1)>", and the type
 // alone for one whose text is empty (a holder of constants).
-std::string repr(const PyValue& v) {
+std::string valueRepr(const PyValue& v) {
   const std::string text = v.text();
   const std::string& type = v.type().name();
   if (text.empty()) return "<" + type + ">";
@@ -232,7 +232,7 @@ std::string repr(const PyValue& v) {
 using Checked::htmlEscaped;
 
 // For notebooks: the type and every stored attribute and constant with its type and text.
-std::string html(PyValue& v) {
+std::string valueHtml(PyValue& v) {
   std::string out = "<div class=\"corvane\">" + std::string(kHtmlStyle) + "<p><code>" +
                     htmlEscaped(v.type().name()) +
                     "</code></p>\n<table><tr><th>attribute</th><th>kind</th><th>type</th>"
@@ -275,7 +275,7 @@ void setAttribute(const py::handle& self, const py::handle& name, const py::hand
 
 // pickle.dumps(v) and copy.copy(v): Value(type, text), or Value(type) for a value without text
 // (a holder of constants).
-py::object reduce(const py::object& self) {
+py::object reduceValue(const py::object& self) {
   const PyValue& v = initialized<PyValue>(self);
   const std::string text = v.text();
   return py::make_tuple(py::type::of(self), text.empty() ? py::make_tuple(v.type().name())
@@ -422,8 +422,8 @@ void addValues(py::module_& m) {
             return names;
           })
       .def("__str__", on(+[](const PyValue& v) { return v.text(); }))
-      .def("__repr__", on(&repr))
-      .def("_repr_html_", on(&html))
+      .def("__repr__", on(&valueRepr))
+      .def("_repr_html_", on(&valueHtml))
       .def("__bool__", on(+[](const PyValue& v) { return v.truth(); }))
       .def("__int__", on(&number))
       .def("__index__", on(&number))
@@ -447,7 +447,7 @@ void addValues(py::module_& m) {
       .def("__copy__", on(+[](const PyValue& v) { return PyValue(v); }))
       .def("__deepcopy__", on(+[](const PyValue& v, const py::handle&) { return PyValue(v); }),
            py::arg("memo"));
-  finishClass(value, &reduce);
+  finishClass(value, &reduceValue);
   auto* type = reinterpret_cast<PyTypeObject*>(value.ptr());
   type->tp_setattro = &setAttributeSlot<&setAttribute>;
   PyType_Modified(type);

@@ -30,7 +30,7 @@ try:
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
 except ImportError as e:
-    skip(f"Selenium cannot be imported ({e}); tools/install-deps installs python3-selenium")
+    skip(f"Selenium cannot be imported ({e}); tools/install-deps --test installs python3-selenium")
 
 
 def main():
@@ -49,7 +49,7 @@ def main():
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     driver_path = shutil.which("chromedriver")
     if not chromium or not driver_path:
-        skip("chromium or chromedriver is not installed; tools/install-deps installs them")
+        skip("chromium or chromedriver is not installed; tools/install-deps --test installs them")
     failures = []
     with tempfile.TemporaryDirectory() as work:
         html = Path(work) / "view.html"

@@ -52,7 +52,7 @@ void addChipsCommand(CLI::App& app) {
   sub->callback([options] { runChips(*options); });
 }
 
-const CommandRegistration registration("chips", &addChipsCommand);
+const CommandRegistration chipsRegistration("chips", &addChipsCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

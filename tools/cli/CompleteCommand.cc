@@ -317,7 +317,7 @@ void completeWords(CLI::App& root, std::vector<std::string> words) {
 
 namespace {
 
-const CommandRegistration registration(kCompleteCommand, &addCompleteCommand);
+const CommandRegistration completeRegistration(kCompleteCommand, &addCompleteCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

@@ -94,7 +94,7 @@ void addDecodeCommand(CLI::App& app) {
   sub->callback([options] { runDecode(*options); });
 }
 
-const CommandRegistration registration("decode", &addDecodeCommand);
+const CommandRegistration decodeRegistration("decode", &addDecodeCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

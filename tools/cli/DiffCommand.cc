@@ -112,7 +112,7 @@ void addDiffCommand(CLI::App& app) {
   });
 }
 
-const CommandRegistration registration("diff", &addDiffCommand);
+const CommandRegistration diffRegistration("diff", &addDiffCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

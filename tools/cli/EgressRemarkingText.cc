@@ -69,7 +69,8 @@ void renderEgressRemarking(const Checked::ComputationArguments& arguments, std::
   }
 }
 
-const TextRendererRegistration registration("egress-remarking", &renderEgressRemarking);
+const TextRendererRegistration egressRemarkingTextRegistration("egress-remarking",
+                                                               &renderEgressRemarking);
 
 }  // namespace
 }  // namespace Corvane::Cli

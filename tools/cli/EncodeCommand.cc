@@ -100,7 +100,7 @@ void addEncodeCommand(CLI::App& app) {
   sub->callback([options] { runEncode(*options); });
 }
 
-const CommandRegistration registration("encode", &addEncodeCommand);
+const CommandRegistration encodeRegistration("encode", &addEncodeCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

@@ -51,7 +51,7 @@ void renderFfc(const Checked::ComputationArguments& arguments, std::ostream& os)
   table.print(os);
 }
 
-const TextRendererRegistration registration("ffc", &renderFfc);
+const TextRendererRegistration ffcTextRegistration("ffc", &renderFfc);
 
 }  // namespace
 }  // namespace Corvane::Cli

@@ -90,7 +90,7 @@ void addLayoutCommand(CLI::App& app) {
   sub->callback([options] { runLayout(*options); });
 }
 
-const CommandRegistration registration("layout", &addLayoutCommand);
+const CommandRegistration layoutRegistration("layout", &addLayoutCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

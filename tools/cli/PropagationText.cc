@@ -64,7 +64,7 @@ void renderPropagation(const Checked::ComputationArguments& arguments, std::ostr
   printInstances(os, program.reg.image);
 }
 
-const TextRendererRegistration registration("propagation", &renderPropagation);
+const TextRendererRegistration propagationTextRegistration("propagation", &renderPropagation);
 
 }  // namespace
 }  // namespace Corvane::Cli

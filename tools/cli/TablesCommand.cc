@@ -75,7 +75,7 @@ void addTablesCommand(CLI::App& app) {
   sub->callback([options] { runTables(*options); });
 }
 
-const CommandRegistration registration("tables", &addTablesCommand);
+const CommandRegistration tablesRegistration("tables", &addTablesCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

@@ -309,7 +309,7 @@ void addValueCommand(CLI::App& app) {
   sub->callback([options] { runValue(*options); });
 }
 
-const CommandRegistration registration("value", &addValueCommand);
+const CommandRegistration valueRegistration("value", &addValueCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

@@ -179,7 +179,7 @@ void addWhereisCommand(CLI::App& app) {
   });
 }
 
-const CommandRegistration registration("whereis", &addWhereisCommand);
+const CommandRegistration whereisRegistration("whereis", &addWhereisCommand);
 
 }  // namespace
 }  // namespace Corvane::Cli

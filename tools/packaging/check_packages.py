@@ -113,7 +113,7 @@ check(not shared, f"files in more than one package: {shared}")
 # Every package as Debian's own: no error or warning of lintian (which runs as root only when told).
 lintian = shutil.which("lintian")
 if lintian is None:
-    failures.append("lintian is not installed (tools/install-deps installs it)")
+    failures.append("lintian is not installed (tools/install-deps --test installs it)")
 else:
     command = [lintian, "--display-info", "--show-overrides", "--tag-display-limit", "0"]
     if os.geteuid() == 0:

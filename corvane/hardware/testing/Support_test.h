@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "corvane/platform/ChipType.h"
 #include "corvane/platform/Trace.h"
 
 namespace CorvaneTest {
+
+// The chip of a number.
+inline Hardware::ChipType chip(unsigned value) { return static_cast<Hardware::ChipType>(value); }
 
 // A pattern that matches `text` literally.
 inline std::string lit(std::string_view text) {

@@ -15,6 +15,7 @@
 
 #include "corvane/qos/driver/EgressRemarkingProgram.h"
 #include "corvane/qos/driver/QosToggles.h"
+#include "corvane/qos/driver/ToggleState_test.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ using namespace Corvane;
 using Hardware::ChipType;
 using Hardware::InstanceAddress;
 
-#ifdef CORVANE_TOGGLE_OFF
-constexpr bool kToggleOn = false;
-#else
-constexpr bool kToggleOn = true;
-#endif
+using CorvaneTest::kToggleOn;
 
 unsigned entryAt(const Raw256& vector, unsigned offset) {
   return (vector.words[offset / 32] >> (offset % 32)) & 3u;

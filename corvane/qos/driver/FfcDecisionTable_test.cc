@@ -16,6 +16,7 @@
 
 #include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/QosToggles.h"
+#include "corvane/qos/driver/ToggleState_test.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 
 namespace {
@@ -23,11 +24,7 @@ namespace {
 using namespace Corvane;
 using Hardware::ChipType;
 
-#ifdef CORVANE_TOGGLE_OFF
-constexpr bool kToggleOn = false;
-#else
-constexpr bool kToggleOn = true;
-#endif
+using CorvaneTest::kToggleOn;
 
 struct Cell {
   unsigned index, fieldOffset, fieldSize, keyOffset;

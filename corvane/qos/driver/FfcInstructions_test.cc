@@ -22,7 +22,7 @@ using Hardware::ChipType;
 QosAppType app(unsigned a) { return static_cast<QosAppType>(a); }
 PacketSelectorTypes selector(unsigned s) { return static_cast<PacketSelectorTypes>(s); }
 
-constexpr const char* kSource = "Corvane/QosBasicTypes";
+constexpr const char* kBasicTypesSource = "Corvane/QosBasicTypes";
 constexpr const char* kHandleInitializedSig = "void Corvane::FfcInstructions::handleInitialized()";
 constexpr const char* kFfcInstructionSig =
     "U32 Corvane::FfcInstructions::ffcInstruction(PacketSelectorTypes, "
@@ -31,7 +31,7 @@ constexpr const char* kFfcInstructionSig =
 // The message line, then the assertion line of this module's source.
 std::string failure(std::string_view message, std::string_view signature,
                     std::string_view expression) {
-  return "^" + lit(message) + "\n" + lit(kSource) +
+  return "^" + lit(message) + "\n" + lit(kBasicTypesSource) +
          ":[0-9]+: " + CorvaneTest::assertion(signature, expression);
 }
 
@@ -351,7 +351,7 @@ TEST_F(FfcDerivationDeathTest, TcDpAndRemarkLayoutsMustAgreeInTheirOrder) {
     SCOPED_TRACE(c.expression);
     Remark::positions = c.remark;
     FfcInstructions f = undecoded(1);
-    EXPECT_DEATH(derive(f), "^" + lit(kSource) + ":[0-9]+: " +
+    EXPECT_DEATH(derive(f), "^" + lit(kBasicTypesSource) + ":[0-9]+: " +
                                 CorvaneTest::assertion(kHandleInitializedSig, c.expression));
     // The ECN layout does not take part in the check.
     Ecn::positions = c.remark;

@@ -17,7 +17,7 @@ namespace Corvane {
 
 namespace {
 
-constexpr std::string_view kSource = "Corvane/QosEgressRemarkingDriver";
+constexpr std::string_view kDriverSource = "Corvane/QosEgressRemarkingDriver";
 
 // The operations named in the assertions, in slot order, with the parts of their signature texts.
 using Op = detail::RemarkingOp;
@@ -63,7 +63,7 @@ constexpr std::string_view kFactory =
     "Hardware::Sand::FapRevMajor)";
 
 [[noreturn, gnu::cold]] void notImplemented(Op op, unsigned line) {
-  Quor::assertionFailed("!\"Not implemented.\"", kSource, line, signature(kInterface, op));
+  Quor::assertionFailed("!\"Not implemented.\"", kDriverSource, line, signature(kInterface, op));
 }
 
 // Reflection of the two driver classes. A driver has no attributes: its text form is empty, every
@@ -99,7 +99,7 @@ Quor::TypeModule driverModule() {
   return module;
 }
 
-const Quor::ModuleRegistrar registrar(driverModule());
+const Quor::ModuleRegistrar driverRegistrar(driverModule());
 
 }  // namespace
 
@@ -109,7 +109,7 @@ void selectKeyInvalid(RemarkingOp op, unsigned line) {
   Quor::assertionFailed(
       "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
       "qosVarTypeCount() ) && ( ingNwkQosValid != ingressNwkQosValidCount() )",
-      kSource, line, signature(kImplementation, op));
+      kDriverSource, line, signature(kImplementation, op));
 }
 
 void indexKeyInvalid(unsigned f, unsigned p, unsigned v, unsigned line) {
@@ -118,7 +118,7 @@ void indexKeyInvalid(unsigned f, unsigned p, unsigned v, unsigned line) {
     Quor::assertionFailed(
         "( fwdLyrQosVarType != qosVarTypeCount() ) && ( fwdPlus1LyrQosVarType != "
         "qosVarTypeCount() ) && ( ingressNwkQosValid != ingressNwkQosValidCount() )",
-        kSource, line, sig);
+        kDriverSource, line, sig);
   }
   // No field is at its count member, so one lies beyond it: the first such is named, with its
   // value and its enumeration's bound.
@@ -140,11 +140,11 @@ void indexKeyInvalid(unsigned f, unsigned p, unsigned v, unsigned line) {
   std::string message(b.field);
   message.append(" is ").append(std::to_string(b.value)).append(", not below ");
   message.append(b.count).append(" (").append(std::to_string(b.bound)).append(")");
-  Quor::assertionFailed(b.expression, kSource, line, sig, message);
+  Quor::assertionFailed(b.expression, kDriverSource, line, sig, message);
 }
 
 void remarkingUnhandled(std::string_view message, RemarkingOp op, unsigned line) {
-  Quor::assertionFailed("0", kSource, line, signature(kImplementation, op), message);
+  Quor::assertionFailed("0", kDriverSource, line, signature(kImplementation, op), message);
 }
 
 }  // namespace detail
@@ -221,7 +221,7 @@ QosEgressRemarkingDriver::Ptr QosEgressRemarkingDriver::qosEgressRemarkingDriver
   const auto it = drivers.find(fapRevMajor);
   if (it != drivers.end()) {
     if (!it->second) [[unlikely]]
-      Quor::assertionFailed("it->second", kSource, __LINE__, kFactory);
+      Quor::assertionFailed("it->second", kDriverSource, __LINE__, kFactory);
     return it->second;
   }
   Ptr driver(new CorvaneEgressRemarkingDriver());
@@ -286,7 +286,7 @@ Raw128 CorvaneEgressRemarkingDriver::updatedEtppACfgMapFwdLayerTypeVector(const 
   // The vector field holds 32 layer types; a larger one would write past the field (and, from
   // 43 on, past the 128-bit value).
   if (layerType >= 32) [[unlikely]]
-    Quor::assertionFailed("layerType < 32", kSource, __LINE__,
+    Quor::assertionFailed("layerType < 32", kDriverSource, __LINE__,
                           signature(kImplementation, Op::Vector));
   // Codes are 3 bits wide; only those bits are placed, whatever the caller passes. Layer type 21
   // straddles the two 64-bit halves (bits 63..65); orBits crosses word boundaries.

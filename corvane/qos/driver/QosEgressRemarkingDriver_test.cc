@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "corvane/hardware/testing/Support_test.h"
 #include "corvane/platform/Toggle.h"
 #include "corvane/qos/driver/QosToggles.h"
 
@@ -15,22 +16,14 @@ namespace {
 
 using namespace Corvane;
 
-constexpr const char* kSource = "Corvane/QosEgressRemarkingDriver";
+constexpr const char* kDriverSource = "Corvane/QosEgressRemarkingDriver";
 
-// A pattern that matches `text` literally.
-std::string lit(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string_view(".[]{}()*+?|^$\\").find(c) != std::string_view::npos) out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
+using CorvaneTest::lit;
 
 // The assertion line of the driver's source for an expression and a signature.
-std::string assertion(std::string_view signature, std::string_view expression) {
-  return lit(kSource) + ":[0-9]+: " +
-         lit(std::string(signature) + ": Assertion '" + std::string(expression) + "' failed.");
+std::string driverAssertion(std::string_view signature, std::string_view expression) {
+  return CorvaneTest::join(lit(kDriverSource),
+                           ":[0-9]+: ", CorvaneTest::assertion(signature, expression));
 }
 
 const std::string kKeyPrecondition =
@@ -329,16 +322,18 @@ TEST(DriverDeathTest, KeysWithACountMemberStopEveryKeyOperation) {
   };
   for (const InitialNwkQosSelectKey& key : keys) {
     SCOPED_TRACE(Quor::valueToStrep(key));
-    EXPECT_DEATH(driver.initialNwkQosSelect(key), assertion(kSelectSig, kKeyPrecondition));
+    EXPECT_DEATH(driver.initialNwkQosSelect(key), driverAssertion(kSelectSig, kKeyPrecondition));
     EXPECT_DEATH(driver.initialNwkQosSelectPlus1(key, true),
-                 assertion(kSelectPlus1Sig, kKeyPrecondition));
+                 driverAssertion(kSelectPlus1Sig, kKeyPrecondition));
     // The four index operations report under the name of initialNwkQosSelectIndex.
-    EXPECT_DEATH(driver.initialNwkQosSelectIndex(key), assertion(kIndexSig, kIndexPrecondition));
+    EXPECT_DEATH(driver.initialNwkQosSelectIndex(key),
+                 driverAssertion(kIndexSig, kIndexPrecondition));
     EXPECT_DEATH(driver.initialNwkQosSelectPlus1Index(key),
-                 assertion(kIndexSig, kIndexPrecondition));
-    EXPECT_DEATH(driver.initialNwkQosSelectOffset(key), assertion(kIndexSig, kIndexPrecondition));
+                 driverAssertion(kIndexSig, kIndexPrecondition));
+    EXPECT_DEATH(driver.initialNwkQosSelectOffset(key),
+                 driverAssertion(kIndexSig, kIndexPrecondition));
     EXPECT_DEATH(driver.initialNwkQosSelectPlus1Offset(key),
-                 assertion(kIndexSig, kIndexPrecondition));
+                 driverAssertion(kIndexSig, kIndexPrecondition));
   }
 }
 
@@ -346,22 +341,23 @@ TEST(DriverDeathTest, ValuesBeyondTheEnumerationsStop) {
   const CorvaneEgressRemarkingDriver driver;
   // The message is on its own line before the assertion line; the first keeps its trailing blank.
   EXPECT_DEATH(driver.initialNwkQosSelect({qosVarTypeIpv4Tos, qosVarTypePcpDei, valid(3)}),
-               "^" + lit("Unhandled ingNwkQosValid \n") + assertion(kSelectSig, "0"));
+               "^" + lit("Unhandled ingNwkQosValid \n") + driverAssertion(kSelectSig, "0"));
   EXPECT_DEATH(
       driver.initialNwkQosSelectPlus1({qosVarTypeIpv4Tos, qosVarTypePcpDei, valid(3)}, false),
-      "^" + lit("Unhandled ingNwkQosValid\n") + assertion(kSelectPlus1Sig, "0"));
+      "^" + lit("Unhandled ingNwkQosValid\n") + driverAssertion(kSelectPlus1Sig, "0"));
   EXPECT_DEATH(driver.initialNwkQosSelect({varType(8), qosVarTypePcpDei, ingressNwkQosValid}),
-               "^" + lit("Unhandled fwdLyrQosVarType\n") + assertion(kSelectSig, "0"));
+               "^" + lit("Unhandled fwdLyrQosVarType\n") + driverAssertion(kSelectSig, "0"));
   EXPECT_DEATH(
       driver.initialNwkQosSelectPlus1({qosVarTypePcpDei, varType(200), ingressNwkQosValid}, true),
-      "^" + lit("Unhandled fwdPlus1LyrQosVarType\n") + assertion(kSelectPlus1Sig, "0"));
+      "^" + lit("Unhandled fwdPlus1LyrQosVarType\n") + driverAssertion(kSelectPlus1Sig, "0"));
   for (unsigned s : {4u, 5u, 255u}) {
-    EXPECT_DEATH(driver.hwInitialNwkQosSelectValue(static_cast<InitialNwkQosSelect>(s)),
-                 "^" + lit("Unhandled initialNwkQosSelect\n") +
-                     assertion("virtual U8 "
-                               "Corvane::CorvaneEgressRemarkingDriver::hwInitialNwkQosSelectValue("
-                               "Corvane::InitialNwkQosSelect) const",
-                               "0"))
+    EXPECT_DEATH(
+        driver.hwInitialNwkQosSelectValue(static_cast<InitialNwkQosSelect>(s)),
+        "^" + lit("Unhandled initialNwkQosSelect\n") +
+            driverAssertion("virtual U8 "
+                            "Corvane::CorvaneEgressRemarkingDriver::hwInitialNwkQosSelectValue("
+                            "Corvane::InitialNwkQosSelect) const",
+                            "0"))
         << s;
   }
 }
@@ -393,8 +389,8 @@ TEST(DriverDeathTest, IndexOfAValueBeyondTheEnumerationStopsNamingItsBound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);
-    const std::string pattern =
-        "^" + (c.message.empty() ? "" : lit(c.message + "\n")) + assertion(kIndexSig, c.expression);
+    const std::string pattern = "^" + (c.message.empty() ? "" : lit(c.message + "\n")) +
+                                driverAssertion(kIndexSig, c.expression);
     EXPECT_DEATH(driver.initialNwkQosSelectIndex(c.key), pattern);
     EXPECT_DEATH(driver.initialNwkQosSelectPlus1Index(c.key), pattern);
     EXPECT_DEATH(driver.initialNwkQosSelectOffset(c.key), pattern);
@@ -405,11 +401,12 @@ TEST(DriverDeathTest, IndexOfAValueBeyondTheEnumerationStopsNamingItsBound) {
 TEST(DriverDeathTest, LayerTypeBeyondTheVectorStops) {
   const CorvaneEgressRemarkingDriver driver;
   for (unsigned layer : {32u, 43u, 255u}) {
-    EXPECT_DEATH(driver.updatedEtppACfgMapFwdLayerTypeVector(Raw128{}, static_cast<U8>(layer), 1),
-                 assertion("virtual Raw128 "
-                           "Corvane::CorvaneEgressRemarkingDriver::"
-                           "updatedEtppACfgMapFwdLayerTypeVector(const Raw128&, U8, U8) const",
-                           "layerType < 32"))
+    EXPECT_DEATH(
+        driver.updatedEtppACfgMapFwdLayerTypeVector(Raw128{}, static_cast<U8>(layer), 1),
+        driverAssertion("virtual Raw128 "
+                        "Corvane::CorvaneEgressRemarkingDriver::"
+                        "updatedEtppACfgMapFwdLayerTypeVector(const Raw128&, U8, U8) const",
+                        "layerType < 32"))
         << layer;
   }
 }
@@ -422,32 +419,35 @@ TEST(DriverDeathTest, TheInterfaceImplementsNothing) {
   const std::string keyArg = "(const Corvane::InitialNwkQosSelectKey&) const";
   EXPECT_DEATH(
       driver.initialNwkQosSelectIndex(key),
-      assertion("virtual U8 " + cls + "initialNwkQosSelectIndex" + keyArg, notImplemented));
-  EXPECT_DEATH(
-      driver.initialNwkQosSelectPlus1Index(key),
-      assertion("virtual U8 " + cls + "initialNwkQosSelectPlus1Index" + keyArg, notImplemented));
+      driverAssertion("virtual U8 " + cls + "initialNwkQosSelectIndex" + keyArg, notImplemented));
+  EXPECT_DEATH(driver.initialNwkQosSelectPlus1Index(key),
+               driverAssertion("virtual U8 " + cls + "initialNwkQosSelectPlus1Index" + keyArg,
+                               notImplemented));
   EXPECT_DEATH(driver.hwInitialNwkQosSelectValue(initialNwkQosSelectFwdLyrQos),
-               assertion("virtual U8 " + cls +
-                             "hwInitialNwkQosSelectValue(Corvane::InitialNwkQosSelect) const",
-                         notImplemented));
-  EXPECT_DEATH(driver.initialNwkQosSelect(key), assertion("virtual Corvane::InitialNwkQosSelect " +
-                                                              cls + "initialNwkQosSelect" + keyArg,
-                                                          notImplemented));
-  EXPECT_DEATH(driver.initialNwkQosSelectPlus1(key, false),
-               assertion("virtual Corvane::InitialNwkQosSelect " + cls +
-                             "initialNwkQosSelectPlus1(const Corvane::InitialNwkQosSelectKey&, "
-                             "bool) const",
-                         notImplemented));
+               driverAssertion("virtual U8 " + cls +
+                                   "hwInitialNwkQosSelectValue(Corvane::InitialNwkQosSelect) const",
+                               notImplemented));
+  EXPECT_DEATH(driver.initialNwkQosSelect(key),
+               driverAssertion(
+                   "virtual Corvane::InitialNwkQosSelect " + cls + "initialNwkQosSelect" + keyArg,
+                   notImplemented));
+  EXPECT_DEATH(
+      driver.initialNwkQosSelectPlus1(key, false),
+      driverAssertion("virtual Corvane::InitialNwkQosSelect " + cls +
+                          "initialNwkQosSelectPlus1(const Corvane::InitialNwkQosSelectKey&, "
+                          "bool) const",
+                      notImplemented));
   EXPECT_DEATH(
       driver.initialNwkQosSelectOffset(key),
-      assertion("virtual U8 " + cls + "initialNwkQosSelectOffset" + keyArg, notImplemented));
+      driverAssertion("virtual U8 " + cls + "initialNwkQosSelectOffset" + keyArg, notImplemented));
+  EXPECT_DEATH(driver.initialNwkQosSelectPlus1Offset(key),
+               driverAssertion("virtual U8 " + cls + "initialNwkQosSelectPlus1Offset" + keyArg,
+                               notImplemented));
   EXPECT_DEATH(
-      driver.initialNwkQosSelectPlus1Offset(key),
-      assertion("virtual U8 " + cls + "initialNwkQosSelectPlus1Offset" + keyArg, notImplemented));
-  EXPECT_DEATH(driver.updatedEtppACfgMapFwdLayerTypeVector(Raw128{}, 0, 0),
-               assertion("virtual Raw128 " + cls +
-                             "updatedEtppACfgMapFwdLayerTypeVector(const Raw128&, U8, U8) const",
-                         notImplemented));
+      driver.updatedEtppACfgMapFwdLayerTypeVector(Raw128{}, 0, 0),
+      driverAssertion("virtual Raw128 " + cls +
+                          "updatedEtppACfgMapFwdLayerTypeVector(const Raw128&, U8, U8) const",
+                      notImplemented));
 }
 
 }  // namespace

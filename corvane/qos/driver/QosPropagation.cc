@@ -12,7 +12,7 @@
 namespace Corvane {
 namespace {
 
-constexpr std::string_view kSource = kQosBasicTypesModule;
+constexpr std::string_view kPropagationSource = kQosBasicTypesModule;
 constexpr U8 kLastHwProfile = 6;
 constexpr U8 kLastVariant = 1;
 constexpr unsigned kStrengthBits = 2;
@@ -26,7 +26,7 @@ void packStrength(U32& value, unsigned position, U8 strength, const char* name) 
   if (strength > kMaxStrength) [[unlikely]] {
     (Quor::SassertHelper(std::string(name) + " <= 0x3")
      << "Strength " << name << " " << strength << " does not fit its 2 bits")
-        .fail(kSource, __LINE__,
+        .fail(kPropagationSource, __LINE__,
               "U32 Corvane::QosPropagProfileMapEntry::hwQosPropagProfileMapEntry(const "
               "Hardware::Sand::FapRevision&) const");
   }
@@ -42,11 +42,11 @@ U8 QosPropagationProfile::hwQosPropagationProfile(
       "Hardware::Sand::FapRevision&) const";
   if (qppId_ > kLastHwProfile) [[unlikely]] {
     (Quor::SassertHelper("0") << "Unhandled Qos propagation profile" << Quor::valueToStrep(qppId_))
-        .fail(kSource, __LINE__, kSignature);
+        .fail(kPropagationSource, __LINE__, kSignature);
   }
   if (variant > kLastVariant) [[unlikely]] {
     (Quor::SassertHelper("0") << "Unhandled variant " << variant)
-        .fail(kSource, __LINE__, kSignature);
+        .fail(kPropagationSource, __LINE__, kSignature);
   }
   // The hardware numbers the profiles as the software does, on every chip.
   return qppId_;
@@ -62,11 +62,11 @@ QosPropagProfileMapEntry QosPropagProfileMapEntry::staticSwQosPropagProfileMapEn
   if (qppId == 4 || qppId > 5) [[unlikely]] {
     (Quor::SassertHelper("0") << "Unhandled Qos propagation profile id"
                               << Quor::valueToStrep(qppId))
-        .fail(kSource, __LINE__, kSignature);
+        .fail(kPropagationSource, __LINE__, kSignature);
   }
   if (variant > kLastVariant) [[unlikely]] {
     (Quor::SassertHelper("0") << "Unhandled variant" << variant)
-        .fail(kSource, __LINE__, kSignature);
+        .fail(kPropagationSource, __LINE__, kSignature);
   }
   switch (qppId) {
     case 1:

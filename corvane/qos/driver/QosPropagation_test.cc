@@ -23,7 +23,7 @@ using Hardware::ChipType;
 using Hardware::Sand::FapRevision;
 using ProfileId = Hardware::Sand::QosPropagationProfileId;
 
-ChipType chip(unsigned value) { return static_cast<ChipType>(value); }
+using CorvaneTest::chip;
 
 // The ten strengths in declaration order, as values to set and read.
 struct Strengths {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "corvane/hardware/testing/Support_test.h"
 #include "corvane/platform/RangeException.h"
 #include "corvane/platform/SandPPExport.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
@@ -16,7 +17,7 @@ using Corvane::QosTypeFwdPlus1HwValue;
 using Hardware::ChipType;
 using Hardware::Sand::FapRevision;
 
-ChipType chip(unsigned value) { return static_cast<ChipType>(value); }
+using CorvaneTest::chip;
 
 U8 hwValue(ChipType chipType, QosTypeFwdPlus1 type) {
   return QosTypeFwdPlus1HwValue::getQosTypeFwdPlus1HwValue(FapRevision(chipType), type).value();

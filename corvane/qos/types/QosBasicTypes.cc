@@ -73,7 +73,7 @@ Quor::TypeModule basicTypesModule() {
   return module;
 }
 
-const Quor::ModuleRegistrar registrar(basicTypesModule());
+const Quor::ModuleRegistrar basicTypesRegistrar(basicTypesModule());
 
 }  // namespace
 }  // namespace Corvane

@@ -97,7 +97,7 @@ Quor::TypeModule egressRemarkingTypesModule() {
   return module;
 }
 
-const Quor::ModuleRegistrar registrar(egressRemarkingTypesModule());
+const Quor::ModuleRegistrar egressRemarkingTypesRegistrar(egressRemarkingTypesModule());
 
 }  // namespace
 }  // namespace Corvane

@@ -16,13 +16,13 @@
 namespace Corvane {
 namespace {
 
-const Quor::TypeInfo& typeNamed(const std::string& name) {
+const Quor::TypeInfo& registeredType(const std::string& name) {
   return Quor::ModuleRegistry::instance().type(name);
 }
 
 template <class T>
 Quor::Value wrap(const std::string& name, const T& value) {
-  return typeNamed(name).wrap(value);
+  return registeredType(name).wrap(value);
 }
 
 struct RoundTripCase {
@@ -175,7 +175,7 @@ TEST(QosTypesText, DecodingAcceptsWhitespaceAndTheOtherNameOfAValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const Quor::TypeInfo& type = typeNamed(c.typeName);
+    const Quor::TypeInfo& type = registeredType(c.typeName);
     EXPECT_EQ(type.encode(type.decode(c.text)), c.encoded);
   }
 }
@@ -271,7 +271,7 @@ TEST(QosTypesText, DecodingErrorsNameWhatFailed) {
   };
   for (const DecodingErrorCase& c : cases) {
     SCOPED_TRACE(c.typeName + " <- " + c.text);
-    const Quor::TypeInfo& type = typeNamed(c.typeName);
+    const Quor::TypeInfo& type = registeredType(c.typeName);
     try {
       type.decode(c.text);
       ADD_FAILURE() << "decoded";
@@ -345,7 +345,7 @@ TEST(QosTypesText, ConstantHoldersDecodeOnlyFromTheEmptyText) {
     for (const auto& t : texts) {
       SCOPED_TRACE(h.name + " <- '" + t.text + "'");
       EXPECT_EQ(parseErrorOf([&] { h.strep(t.text); }), t.message);
-      EXPECT_EQ(parseErrorOf([&] { (void)typeNamed(h.name).decode(t.text); }), t.message);
+      EXPECT_EQ(parseErrorOf([&] { (void)registeredType(h.name).decode(t.text); }), t.message);
     }
   }
 }
@@ -392,10 +392,10 @@ TEST(QosTypesText, NonHashableTypesRefuseToHashAndTheOthersHashByValue) {
 
 TEST(QosTypesText, RegistryHashIsTheTypesOwnHash) {
   const InitialNwkQosSelectKey key(qosVarTypeIpv4Tos, qosVarTypeMplsTc, ingressNwkQosValid);
-  const Quor::TypeInfo& keyType = typeNamed("Corvane::InitialNwkQosSelectKey");
+  const Quor::TypeInfo& keyType = registeredType("Corvane::InitialNwkQosSelectKey");
   EXPECT_EQ(keyType.hash(keyType.wrap(key)), key.hash(0));
   const QosBacklogConfig backlog(QosCodefConfig("fap", Ilvo::IntfId(4)), true);
-  const Quor::TypeInfo& backlogType = typeNamed("Corvane::QosBacklogConfig");
+  const Quor::TypeInfo& backlogType = registeredType("Corvane::QosBacklogConfig");
   EXPECT_EQ(backlogType.hash(backlogType.wrap(backlog), 9), backlog.hash(9));
 }
 
@@ -442,7 +442,7 @@ TEST(QosTypesText, BoundedTypesRejectOverRangeTextsOfAnySizeWithTheirOwnMessage)
                                               "18446744073709551616",
                                               "0x10000000000000000",
                                               "99999999999999999999999999999999"};
-  const Quor::TypeInfo& ffc = typeNamed("Corvane::FfcInstructions");
+  const Quor::TypeInfo& ffc = registeredType("Corvane::FfcInstructions");
   for (const auto& t : types) {
     std::vector<std::string> texts = overRange;
     texts.push_back(std::to_string(t.max + 1));
@@ -452,7 +452,7 @@ TEST(QosTypesText, BoundedTypesRejectOverRangeTextsOfAnySizeWithTheirOwnMessage)
       EXPECT_EQ(Testing::rangeErrorOf([&] { t.strep(text); }),
                 t.attribute == "value" ? "value: " + t.message : t.message);
       if (t.attribute == "value") {
-        EXPECT_EQ(Testing::rangeErrorOf([&] { (void)typeNamed(t.name).decode(text); }),
+        EXPECT_EQ(Testing::rangeErrorOf([&] { (void)registeredType(t.name).decode(text); }),
                   "value: " + t.message);
       } else {
         Quor::Value value = ffc.construct();

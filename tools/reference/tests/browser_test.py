@@ -48,7 +48,7 @@ try:
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select
 except ImportError as e:
-    skip(f"Selenium cannot be imported ({e}); tools/install-deps installs python3-selenium")
+    skip(f"Selenium cannot be imported ({e}); tools/install-deps --test installs python3-selenium")
 
 
 def cli_json(tool, *args):
@@ -60,7 +60,7 @@ def start_browser(profile):
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     driver_path = shutil.which("chromedriver")
     if not chromium or not driver_path:
-        skip("chromium or chromedriver is not installed; tools/install-deps installs them")
+        skip("chromium or chromedriver is not installed; tools/install-deps --test installs them")
     options = webdriver.ChromeOptions()
     options.binary_location = chromium
     for flag in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
