@@ -21,7 +21,7 @@ std::vector<const ClassList*>& registeredLists() {
 
 // Every class of the catalogue is described by rows in the test file of its block, but for
 // EgressEditingTable, on which the frame's rules are proven one by one
-// (EgressEditingTable_test.cc).
+// (tables/egress_editing_test.cc).
 TEST(TableRows, EveryCatalogueClassHasRows) {
   std::vector<std::string> described = {"EgressEditingTable"};
   for (const ClassList* list : registeredLists()) {

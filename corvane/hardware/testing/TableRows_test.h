@@ -12,7 +12,8 @@
 //   - AddressRow: per chip group and variant, the base or register address and the instance scheme
 //     ((aux, block) per identifier, per chip).
 //
-// One ClassRows per class, listed by the block's test file through TABLE_ROWS(Block, list). The
+// One ClassRows per class, listed through TABLE_ROWS(Block, list) by the test file beside the
+// class's layout file (corvane/hardware/tables/<block>_test.cc next to <block>.toml). The
 // checks run for every row: metadata, every field on every chip and variant, the address of the
 // last valid entry (or array element) on every instance, the extra register identifier, and in
 // death tests the first invalid entry, array index and identifier. A class's particular failures
