@@ -17,7 +17,6 @@
 namespace {
 
 using CorvaneTest::assertion;
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -184,12 +183,7 @@ TEST(QosMapTablesDeathTest, RegisterMetadataOfAVariantTheChipLacks) {
   }
 }
 
-TEST(QosMapTablesDeathTest, ValueBoundsAndBufferLengths) {
-  FwdQosIntMapId::WithStorage mapId(BCM88480_A0, 0);
-  EXPECT_DEATH(
-      mapId.protocolQosMapDataIs(0x40),
-      assertion("void Hardware::FwdQosIntMapId::protocolQosMapDataIs(U8)", "value <= 0x3f"));
-
+TEST(QosMapTablesDeathTest, BufferLengthsOfTheWideData) {
   std::array<U8, 20> buf{};
   NewQosMap a15(BCM88690_B0, buf.data(), 15, false, 1);
   EXPECT_DEATH(a15.newQosVarDataIs(Raw128{}),

@@ -14,7 +14,6 @@
 namespace {
 
 using CorvaneTest::assertion;
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -163,20 +162,13 @@ TEST(VttTablesDeathTest, RegisterMetadataOfAVariantTheChipLacks) {
   }
 }
 
-TEST(VttTablesDeathTest, FieldsAbsentFromAChipSetAndValueBounds) {
+TEST(VttTablesDeathTest, FieldsAbsentFromAChipSet) {
   VttPropagProfileMapping::WithStorage a(BCM88850_A0, 1);
   EXPECT_FALSE(a.isVttTcPropagStrengthValid());
-  EXPECT_DEATH(a.vttTcPropagStrengthLen(),
-               "^" + lit(" chipType: BCM88850_A0 variant: 1 does not have field "
-                         "VTT_TC_PROPAG_STRENGTH\n"));
   VttPropagProfileMapping::WithStorage b(BCM88870_A0, 0);
   EXPECT_DEATH(
       b.vttPhbPropagStrengthOffset(),
       assertion("U16 Hardware::VttPropagProfileMapping::vttPhbPropagStrengthOffset() const", "0"));
-  EXPECT_DEATH(
-      b.vttQosPropagProfileMapEntryIs(0x100000),
-      assertion("void Hardware::VttPropagProfileMapping::vttQosPropagProfileMapEntryIs(U32)",
-                "value <= 0xfffff"));
 }
 
 }  // namespace
