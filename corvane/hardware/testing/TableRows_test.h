@@ -19,11 +19,13 @@
 // class's layout file (corvane/hardware/tables/<block>_test.cc next to <block>.toml). The checks
 // run for every row: metadata, every field on every chip and variant, the address of the last
 // valid entry (or array element) on every instance, the extra register identifier, the arrays;
-// and in death tests, on the message texts of the frame, the bounds the rows give: the first
-// invalid entry, array index and identifier (once per set of bounds), each field's widest value
-// plus one (once per width), a field's absence (on the first chip, and the first variant, that
-// lacks it) and the first index past each array. A class's particular failures stay in the test
-// file of its block.
+// and in one death test per class, on the message texts of the frame, past each bound the rows
+// give, once per bound rather than per chip, variant and field (each check forks the program): the
+// first invalid entry, array index and identifier (once per entry count, array bound and instance
+// count), the widest value plus one (once per width and value type), a lacking field (once per set
+// of chips and variants that fields lie on, on the first chip and the first variant that lack it)
+// and the first index past each array. A class's particular failures stay in the test file of its
+// block.
 
 #include <gtest/gtest.h>
 
