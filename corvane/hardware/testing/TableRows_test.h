@@ -1,22 +1,31 @@
 #pragma once
 
 // Rows of expected values for the generated table classes: the one format in which every class is
-// tested. The frame's rules (check order, texts, bounds, constness, address steps) are proven once,
-// on the generator's fixture and on EgressEditingTable; a class is then described here by what its
-// layout says, typed from the layout tables and never read back from the data files:
+// tested. The frame's rules (check order, texts, constness, address steps) are proven once, on the
+// generator's fixture and on EgressEditingTable; a class is then described here by what its layout
+// says, typed from the layout tables and never read back from the data files:
 //
 //   - Meta: per chip group and variant, the storage, width, entries (or register shape), field
 //     count and array elements;
 //   - FieldRow: each field's name, hardware name, number, value type and offset:width per chip
-//     group (a chip not named lacks the field);
+//     group (a chip not named lacks the field); the widest value a setter takes there follows
+//     from the width, but for fields of 8, 16, 32 or 64 bits, which take any value of their type;
 //   - AddressRow: per chip group and variant, the base or register address and the instance scheme
-//     ((aux, block) per identifier, per chip).
+//     ((aux, block) per identifier, per chip: the instance count);
+//   - ArrayRow: each run of numbered fields reached by index, with its value type and element
+//     count.
 //
-// One ClassRows per class, listed by the block's test file through TABLE_ROWS(Block, list). The
-// checks run for every row: metadata, every field on every chip and variant, the address of the
-// last valid entry (or array element) on every instance, the extra register identifier, and in
-// death tests the first invalid entry, array index and identifier. A class's particular failures
-// stay in its block's test file.
+// One ClassRows per class, listed through TABLE_ROWS(Block, list) by the test file beside the
+// class's layout file (corvane/hardware/tables/<block>_test.cc next to <block>.toml). The checks
+// run for every row: metadata, every field on every chip and variant, the address of the last
+// valid entry (or array element) on every instance, the extra register identifier, the arrays;
+// and in one death test per class, on the message texts of the frame, past each bound the rows
+// give, once per bound rather than per chip, variant and field (each check forks the program): the
+// first invalid entry, array index and identifier (once per entry count, array bound and instance
+// count), the widest value plus one (once per width and value type), a lacking field (once per set
+// of chips and variants that fields lie on, on the first chip and the first variant that lack it)
+// and the first index past each array. A class's particular failures stay in the test file of its
+// block.
 
 #include <gtest/gtest.h>
 
@@ -120,11 +129,20 @@ struct AddressRow {
   Scheme scheme;
 };
 
+// A run of numbered fields reached by index (ecn(k), ecnIs(k, v)): its accessor stem, value type
+// and element count.
+struct ArrayRow {
+  std::string name;
+  std::string type;
+  U32 elements;
+};
+
 struct ClassRows {
   const char* name;
   std::vector<Meta> meta;
   FieldRows fields;
   std::vector<AddressRow> addresses;
+  std::vector<ArrayRow> arrays = {};
 };
 
 using ClassList = std::vector<const ClassRows*>;

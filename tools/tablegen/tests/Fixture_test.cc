@@ -353,9 +353,6 @@ TEST(FixtureMultiDeathTest, ChecksNameNoVariantWhereSeveralQualify) {
 // ---------------------------------------------------------------------------------------------
 // Registers
 
-constexpr const char* kRegSchan =
-    "static bool Hardware::FxRegister::getSchanAddress(U32, U8, U32&, U32&, U32&, U16, U32, U16)";
-
 TEST(FixtureRegisterTest, MetadataOfARegister) {
   FxRegister r(BCM88870_A0, nullptr, 0, false, 0);
   EXPECT_FALSE(r.isTable());
@@ -393,20 +390,6 @@ TEST(FixtureRegisterTest, TheExtraIdentifier) {
     EXPECT_EQ(aux, c.aux);
     EXPECT_EQ(block, c.block);
   }
-}
-
-TEST(FixtureRegisterDeathTest, AddressChecks) {
-  U32 a = 0, x = 0, b = 0;
-  EXPECT_DEATH(FxRegister::getSchanAddress(BCM88870_A0, 0, a, x, b, 0, 1, 0),
-               assertion(kRegSchan, "tableEntry == 0"));
-  EXPECT_DEATH(FxRegister::getSchanAddress(BCM88690_B0, 0, a, x, b, 0, 0, 1),
-               assertion(kRegSchan, "arrayIndex < 1"));
-  EXPECT_DEATH(FxRegister::getSchanAddress(BCM88870_A0, 0, a, x, b, 0, 0, 1),
-               assertion(kRegSchan, "arrayIndex < 1"));
-  EXPECT_DEATH(FxRegister::getSchanAddress(BCM88870_A0, 0, a, x, b, 5, 0, 0),
-               assertion(kRegSchan, "hasIdentifier( chipType, variant, identifier )"));
-  EXPECT_DEATH(FxRegister::getSchanAddress(BCM88800_A0, 0, a, x, b, 2, 0, 0),
-               assertion(kRegSchan, "hasIdentifier( chipType, variant, identifier )"));
 }
 
 TEST(FixtureRegisterDeathTest, TableOperationsStayBaseDefaults) {

@@ -15,7 +15,6 @@
 namespace {
 
 using CorvaneTest::assertion;
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -108,6 +107,7 @@ const ClassRows kResMem = {
         elements("tc", "TC_", 153, 1, 15, 3, {{kSetANot10, 0, 5}, {kSetB, 0, 3}}) +
         elements("dp", "DP_", 22, 1, 15, 2, {{kSetANot10, 3, 5}}),
     onSetsChip10Apart(0x14d0000, 0x1510000),
+    {{"tc", "U8", 16}, {"dp", "U8", 16}},
 };
 
 const ClassRows kDpMapIndexExplicitValueMem = {
@@ -125,6 +125,7 @@ const ClassRows kDpResMem = {
               {"dp", "DP", 21, "U8", {{kSetB, 0, 2}}}} +
         elements("dp", "DP_", 22, 0, 15, 2, {{kSetB, 0, 2}}),
     {{kSetB, 0, 0x1520000, ippbScheme}},
+    {{"dp", "U8", 16}},
 };
 
 const ClassList kTcDpClasses = {&kProfileResolutionMem,
@@ -171,18 +172,11 @@ TEST(IppbPhbTcDpTablesTest, InstructionWordOfEachVariant) {
 }
 
 TEST(IppbPhbTcDpTablesDeathTest, TheOtherVariantsWordIsAbsent) {
-  IppbPhbTcDpContextActionMem dp(BCM88870_A0, nullptr, 0, false, 1);
-  EXPECT_DEATH(dp.phbTcFfcInstructionLen(),
-               "^" + lit(" chipType: BCM88870_A0 variant: 1 does not have field "
-                         "PHB_TC_FFC_INSTRUCTION\n"));
   std::array<U8, 8> buf{};
   IppbPhbTcDpContextActionMem tc(BCM88870_A0, buf.data(), 8, false, 0);
   EXPECT_DEATH(tc.phbDpFfcInstructionIs(1),
                assertion("void Hardware::IppbPhbTcDpContextActionMem::phbDpFfcInstructionIs(U32)",
                          "variant_ == 1"));
-  EXPECT_DEATH(tc.phbTcFfcInstructionIs(0x800000),
-               assertion("void Hardware::IppbPhbTcDpContextActionMem::phbTcFfcInstructionIs(U32)",
-                         "value <= 0x7fffff"));
   EXPECT_DEATH(
       tc.phbTcDpFfcInstruction(),
       assertion("U32 Hardware::IppbPhbTcDpContextActionMem::phbTcDpFfcInstruction() const", "0"));
@@ -237,16 +231,12 @@ TEST(IppbPhbTcDpTablesTest, TheSecondSpanArrayIsBCM88690_B0s) {
   EXPECT_EQ(IppbPhbTcDpContextActionMem::_entrySpans_BCM88870_A0[0].count, 32u);
 }
 
-TEST(IppbPhbTcDpTablesDeathTest, ResultElementsAbsentOrOutOfRange) {
+TEST(IppbPhbTcDpTablesDeathTest, ResultElementsAbsent) {
   IppbPhbTcDpResMem::WithStorage one(BCM88690_B0, 0);
   EXPECT_DEATH(one.tc(3), assertion("U8 Hardware::IppbPhbTcDpResMem::tc3() const", "0"));
   EXPECT_DEATH(one.dpIs(1, 0), assertion("void Hardware::IppbPhbTcDpResMem::dp1Is(U8)", "0"));
-  EXPECT_DEATH(one.tc(16), "^" + lit("Array index 16 out of range for tc\n"));
   IppbPhbTcDpResMem::WithStorage b(BCM88860_A0, 0);
-  EXPECT_DEATH(b.tcIs(16, 0), "^" + lit("Array index 16 out of range for tcIs\n"));
   EXPECT_DEATH(b.dp(0), assertion("U8 Hardware::IppbPhbTcDpResMem::dp0() const", "0"));
-  EXPECT_DEATH(b.tcIs(0, 8),
-               assertion("void Hardware::IppbPhbTcDpResMem::tc0Is(U8)", "value <= 0x7"));
 }
 
 }  // namespace

@@ -1,13 +1,41 @@
-// The contract on the egress editing memory, with the values of its layout.
-
-#include "corvane/hardware/tables/EgressEditingTable.h"
+// The contract on the egress editing memory, with the values of its layout: the frame's rules
+// proven one by one, and the class's rows of expected values, which the other classes share the
+// checks of.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "corvane/hardware/tables/EgressEditingTable.h"
+#include "corvane/hardware/testing/EtppSchemes_test.h"
 #include "corvane/hardware/testing/Support_test.h"
+#include "corvane/hardware/testing/TableRows_test.h"
+
+namespace {
+
+namespace Rows = CorvaneTest::Rows;
+
+const Rows::Chips k10_12_14 = {Hardware::BCM88690_B0, Hardware::BCM88850_A0, Hardware::BCM88859_A2};
+const Rows::Chips k11_15_16 = {Hardware::BCM88800_A0, Hardware::BCM88480_A0, Hardware::BCM88480_B0};
+
+// 256 entries but on the three chips of 1024; two words, of which the first five bits are the one
+// field.
+const Rows::ClassRows kEgressEditingTable = {
+    "EgressEditingTable",
+    {{.chips = k10_12_14, .entries = 256, .width = 2, .storage = 8},
+     {.chips = k11_15_16, .entries = 1024, .width = 2, .storage = 8},
+     {.chips = Rows::kSetB, .entries = 256, .width = 2, .storage = 8}},
+    {{"remarkProfile", "REMARK_PROFILE", 142, "U8", {{Rows::kAll, 0, 5}}}},
+    {{Rows::kSetA, 0, 0x1860000, Rows::etppScheme1},
+     {Rows::kSetB, 0, 0x18d0000, Rows::etppScheme1}},
+};
+
+const Rows::ClassList kEgressEditingClasses = {&kEgressEditingTable};
+
+}  // namespace
+
+TABLE_ROWS(EgressEditing, kEgressEditingClasses)
 
 namespace {
 
@@ -256,22 +284,6 @@ TEST(EgressEditingTableTest, SchanAddressOfUnsupportedChipOrVariantIsFalse) {
     EXPECT_EQ(aux, 2u);
     EXPECT_EQ(block, 3u);
   }
-}
-
-TEST(EgressEditingTableDeathTest, SchanAddressChecksEntryArrayAndIdentifier) {
-  U32 a = 0, x = 0, b = 0;
-  EXPECT_DEATH(EgressEditingTable::getSchanAddress(Hardware::BCM88870_A0, 0, a, x, b, 0, 256, 0),
-               assertion(kSchan, "tableEntry < 256"));
-  EXPECT_DEATH(EgressEditingTable::getSchanAddress(Hardware::BCM88800_A0, 0, a, x, b, 0, 1024, 0),
-               assertion(kSchan, "tableEntry < 1024"));
-  EXPECT_DEATH(EgressEditingTable::getSchanAddress(Hardware::BCM88870_A0, 0, a, x, b, 0, 0, 1),
-               assertion(kSchan, "arrayIndex < 1"));
-  EXPECT_DEATH(EgressEditingTable::getSchanAddress(Hardware::BCM88690_B0, 0, a, x, b, 0, 0, 1),
-               assertion(kSchan, "arrayIndex == 0"));
-  EXPECT_DEATH(EgressEditingTable::getSchanAddress(Hardware::BCM88690_B0, 0, a, x, b, 2, 0, 0),
-               assertion(kSchan, "hasIdentifier( chipType, variant, identifier )"));
-  EXPECT_DEATH(EgressEditingTable::getSchanAddress(Hardware::BCM88490_A0, 0, a, x, b, 1, 0, 0),
-               assertion(kSchan, "hasIdentifier( chipType, variant, identifier )"));
 }
 
 TEST(EgressEditingTableTest, TracesConstructorAccessorAndFailedLookup) {

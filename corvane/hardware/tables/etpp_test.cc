@@ -82,6 +82,7 @@ const ClassRows kQosDpMap = {
      {kSetB, 3, 0x980000, scheme3},
      {kSetB, 4, 0x1080000, scheme3},
      {kSetB, 5, 0x1180000, scheme3}},
+    {{"networkQos", "U8", 16}, {"dp", "U8", 16}},
 };
 
 const ClassRows kFwdPlus1RemarkingTable = {
@@ -307,7 +308,7 @@ TEST(EtppTablesTest, VectorRegistersAndTheirNarrowViews) {
   EXPECT_EQ(remarkProfile->stringField("cfgMapFwdPlus1RemarkProfile", 0), 0xffffffffu);
 }
 
-TEST(EtppTablesDeathTest, QosDpMapVariantsAndIndexedAccess) {
+TEST(EtppTablesDeathTest, QosDpMapVariantsAndBufferLengths) {
   const std::string ctor =
       "Hardware::EtppQosDpMap::EtppQosDpMap(Hardware::ChipType, U8*, U16, bool, U8)";
   EXPECT_DEATH(EtppQosDpMap(BCM88870_A0, nullptr, 0, false, 6),
@@ -319,11 +320,6 @@ TEST(EtppTablesDeathTest, QosDpMapVariantsAndIndexedAccess) {
                assertion("static U32 Hardware::EtppQosDpMap::entries(U32, U8)", "0"));
 
   std::array<U8, 24> buf{};
-  EtppQosDpMap t(BCM88690_B0, buf.data(), 24, false, 1);
-  EXPECT_DEATH(t.dpIs(3, 4), lit(": Assertion 'value <= 0x3' failed."));
-  EXPECT_DEATH(t.dp(16), "^" + lit("Array index 16 out of range for dp\n"));
-  EXPECT_DEATH(t.networkQosIs(16, 1), "^" + lit("Array index 16 out of range for networkQosIs\n"));
-
   EtppQosDpMap short19(BCM88690_B0, buf.data(), 19, false, 0);
   EXPECT_DEATH(short19.dp15(), assertion("U8 Hardware::EtppQosDpMap::dp15() const", "len_ >= 20"));
   EXPECT_DEATH(
@@ -336,10 +332,6 @@ TEST(EtppTablesDeathTest, QosDpMapVariantsAndIndexedAccess) {
 
 TEST(EtppTablesDeathTest, FieldChecksOfTheSmallTables) {
   std::array<U8, 4> buf{};
-  EtppcFwdPlus1RemarkingTable b(BCM88870_A0, buf.data(), 4, false, 0);
-  EXPECT_DEATH(b.nwkQosFwdPlus1BitmapIs(4),
-               assertion("void Hardware::EtppcFwdPlus1RemarkingTable::nwkQosFwdPlus1BitmapIs(U8)",
-                         "value <= 0x3"));
   EtppcFwdPlus1RemarkingTable a(BCM88690_B0, buf.data(), 1, false, 0);
   EXPECT_DEATH(a.nwkQosFwdPlus1BitmapIs(0xFF),
                assertion("void Hardware::EtppcFwdPlus1RemarkingTable::nwkQosFwdPlus1BitmapIs(U8)",
@@ -348,17 +340,10 @@ TEST(EtppTablesDeathTest, FieldChecksOfTheSmallTables) {
   EtppCMapFwdQosDpToTypeFwd setB(BCM88870_A0, buf.data(), 4, false, 0);
   EXPECT_FALSE(setB.isTypeFwdRemarkOrKeepValid());
   EXPECT_EQ(setB.fieldWidth(179), 0);
-  EXPECT_DEATH(setB.typeFwdRemarkOrKeepLen(),
-               "^" + lit(" chipType: BCM88870_A0 variant: 0 does not have field "
-                         "TYPE_FWD_REMARK_OR_KEEP\n"));
   EXPECT_DEATH(
       setB.typeFwdRemarkOrKeepIs(1),
       assertion("void Hardware::EtppCMapFwdQosDpToTypeFwd::typeFwdRemarkOrKeepIs(U8)", "0"));
 
-  auto layer = stringObj("EtppACfgMapFwdLayerType", BCM88850_A0, 0);
-  EXPECT_DEATH(layer->stringFieldIs("cfgMapFwdLayerTypeAddr", 32),
-               assertion("void Hardware::EtppACfgMapFwdLayerType::cfgMapFwdLayerTypeAddrIs(U8)",
-                         "value <= 0x1f"));
   auto protocol = stringObj("EtppcCfgMapFwdPlus1Protocol", BCM88870_A0, 0);
   EXPECT_DEATH(protocol->stringFieldIs("cfgMapFwdPlus1ProtocolMapped", 1),
                assertion("virtual void Hardware::EtppcCfgMapFwdPlus1Protocol::stringFieldIs(const "

@@ -6,12 +6,10 @@
 #include <array>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
 namespace {
 
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -59,6 +57,7 @@ const ClassRows kTcgWeight = {
      {kSetBCore, 0, 0x10000, egqScheme},
      {k25, 0, 0x10000, egqScheme},
      {kC27_28, 0, 0x10000, egqScheme}},
+    {{"weight", "U8", 8}},
 };
 
 const std::vector<Meta> kTcgCfgMeta = {{.chips = k11, .entries = 512, .fieldCount = 3},
@@ -121,13 +120,6 @@ TEST(EgressQueueTablesTest, WeightByIndex) {
   }
   buf.fill(0xff);
   EXPECT_EQ(t.getAllFields().words, (std::array<U32, 4>{0xffffffffu, 0xffffffffu, 0, 0}));
-}
-
-TEST(EgressQueueTablesDeathTest, WeightIndexPastTheEighthTcg) {
-  std::array<U8, 12> buf{};
-  EgressQPairTcgWeight t(BCM88690_B0, buf.data(), 12, false, 0);
-  EXPECT_DEATH(t.weight(8), "^" + lit("Array index 8 out of range for weight\n"));
-  EXPECT_DEATH(t.weightIs(8, 1), "^" + lit("Array index 8 out of range for weightIs\n"));
 }
 
 }  // namespace

@@ -7,13 +7,10 @@
 #include <string>
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
 namespace {
 
-using CorvaneTest::assertion;
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -93,6 +90,7 @@ const ClassRows kTcgWeight = {
      {"wfqPg6Weight", "WFQ_PG_6_WEIGHT", 218, "U16", {{kAll, 60, 10}}},
      {"wfqPg7Weight", "WFQ_PG_7_WEIGHT", 219, "U16", {{kAll, 70, 10}}}},
     portAddresses(0x4c00000, 0x411580, 0x8218c0, 0x104cc0, 0x20da80, 0x1818000, 0x4080000),
+    {{"weight", "U16", 8}},
 };
 
 const ClassRows kHrToTcg = {
@@ -138,23 +136,13 @@ TEST(SchedulerTablesTest, WeightByIndex) {
   EXPECT_EQ(t.getAllFields().words, (std::array<U32, 4>{0xffffffffu, 0xffffffffu, 0xffffu, 0}));
 }
 
-TEST(SchedulerTablesDeathTest, WeightIndexAndTheFieldsOfOneChipSet) {
-  std::array<U8, 12> buf{};
-  SchPortTcgWeight t(BCM88690_B0, buf.data(), 12, false, 0);
-  EXPECT_DEATH(t.weight(8), "^" + lit("Array index 8 out of range for weight\n"));
-  EXPECT_DEATH(t.weightIs(8, 1), "^" + lit("Array index 8 out of range for weightIs\n"));
-  EXPECT_DEATH(t.weightIs(7, 1024),
-               assertion("void Hardware::SchPortTcgWeight::wfqPg7WeightIs(U16)", "value <= 0x3ff"));
-
-  // tcPgMap lives on set A, cirIsSp on set B.
+// tcPgMap lives on set A, cirIsSp on set B.
+TEST(SchedulerTablesTest, TheFieldsOfOneChipSet) {
+  std::array<U8, 4> buf{};
   SchPortHrToTcg b(BCM88870_A0, buf.data(), 4, false, 0);
   EXPECT_FALSE(b.isTcPgMapValid());
-  EXPECT_DEATH(b.tcPgMapLen(),
-               "^" + lit(" chipType: BCM88870_A0 variant: 0 does not have field TC_PG_MAP\n"));
   SchPortHrToTcg a(BCM88480_A0, buf.data(), 4, false, 0);
   EXPECT_FALSE(a.isCirIsSpValid());
-  EXPECT_DEATH(a.cirIsSpLen(),
-               "^" + lit(" chipType: BCM88480_A0 variant: 0 does not have field CIR_IS_SP\n"));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 namespace {
 
 using CorvaneTest::assertion;
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -44,6 +43,7 @@ const ClassRows kMapIndexExplicitValueMem = {
               {"reserved", "RESERVED", 143, "U8", {{kChip10, 8, 3}}}} +
         elements("mapIndex", "MAP_INDEX_", 88, 1, 7, 8, {{kSetB, 0, 8}}),
     onSetsChip10Apart(0x1560000, 0x15b0000),
+    {{"mapIndex", "U8", 8}},
 };
 
 const ClassRows kResultMem = {
@@ -56,6 +56,7 @@ const ClassRows kResultMem = {
               {"reserved", "RESERVED", 143, "U8", {{kChip10, 8, 2}}}} +
         elements("networkQos", "NETWORK_QOS_", 100, 1, 15, 8, {{kAllNot10, 0, 8}}),
     onSetsChip10Apart(0x1570000, 0x15c0000),
+    {{"networkQos", "U8", 16}},
 };
 
 const ClassList kRemarkClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
@@ -87,19 +88,11 @@ TEST(IppbRemarkTablesDeathTest, ElementsAndReservedBitsOfOneChip) {
   EXPECT_DEATH(
       a.mapIndexIs(7, 0xff),
       assertion("void Hardware::IppbRemarkMapIndexExplicitValueMem::mapIndex7Is(U8)", "0"));
-  EXPECT_DEATH(a.mapIndex(8), "^" + lit("Array index 8 out of range for mapIndex\n"));
-  EXPECT_DEATH(a.mapIndexIs(8, 0), "^" + lit("Array index 8 out of range for mapIndexIs\n"));
-  EXPECT_DEATH(a.reservedLen(), "^" + lit(" chipType: BCM88800_A0 variant: 0 does not have field "
-                                          "RESERVED\n"));
   IppbRemarkResultMem::WithStorage one(BCM88690_B0, 0);
   EXPECT_EQ(one.reservedLen(), 2);
   EXPECT_EQ(IppbRemarkMapIndexExplicitValueMem::WithStorage(BCM88690_B0, 0).reservedLen(), 3);
   EXPECT_DEATH(one.networkQos(15),
                assertion("U8 Hardware::IppbRemarkResultMem::networkQos15() const", "0"));
-  EXPECT_DEATH(one.networkQosIs(16, 0),
-               "^" + lit("Array index 16 out of range for networkQosIs\n"));
-  EXPECT_DEATH(one.reservedIs(4),
-               assertion("void Hardware::IppbRemarkResultMem::reservedIs(U8)", "value <= 0x3"));
 }
 
 }  // namespace

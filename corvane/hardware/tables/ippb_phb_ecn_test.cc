@@ -14,7 +14,6 @@
 namespace {
 
 using CorvaneTest::assertion;
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -46,6 +45,7 @@ const ClassRows kResultMem = {
               {"ecn0", "ECN_0", 41, "U8", {{kChip10, 0, 2}, {kAllNot10, 0, 3}}}} +
         elements("ecn", "ECN_", 41, 1, 15, 3, {{kAllNot10, 0, 3}}),
     onSetsChip10Apart(0x1520000, 0x1570000),
+    {{"ecn", "U8", 16}},
 };
 
 const ClassList kEcnClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
@@ -70,23 +70,10 @@ TEST(IppbPhbEcnTablesTest, SixteenValuesOrOne) {
   EXPECT_EQ(one.getAllFields(), 3u);
 }
 
-TEST(IppbPhbEcnTablesDeathTest, ValueBoundsAndElements) {
-  IppbPhbEcnResultMem::WithStorage packed(BCM88800_A0, 0);
-  EXPECT_DEATH(packed.dataIs(U64{1} << 48),
-               assertion("void Hardware::IppbPhbEcnResultMem::dataIs(const U64&)",
-                         "value <= 0xffffffffffff"));
-  EXPECT_DEATH(packed.ecnIs(3, 8),
-               assertion("void Hardware::IppbPhbEcnResultMem::ecn3Is(U8)", "value <= 0x7"));
-  EXPECT_DEATH(packed.ecn(16), "^" + lit("Array index 16 out of range for ecn\n"));
-  EXPECT_DEATH(packed.ecnIs(16, 0), "^" + lit("Array index 16 out of range for ecnIs\n"));
+// The one value of BCM88690_B0 has no second element to reach by index.
+TEST(IppbPhbEcnTablesDeathTest, ElementsPastTheOneValue) {
   IppbPhbEcnResultMem::WithStorage one(BCM88690_B0, 0);
   EXPECT_DEATH(one.ecn(1), assertion("U8 Hardware::IppbPhbEcnResultMem::ecn1() const", "0"));
-  EXPECT_DEATH(one.ecnIs(0, 4),
-               assertion("void Hardware::IppbPhbEcnResultMem::ecn0Is(U8)", "value <= 0x3"));
-  IppbPhbEcnMapIndexExplValMem::WithStorage map(BCM88860_A0, 0);
-  EXPECT_DEATH(
-      map.mapIndexIs(0x10),
-      assertion("void Hardware::IppbPhbEcnMapIndexExplValMem::mapIndexIs(U8)", "value <= 0xf"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The QoS map-id, QoS map, PCP/DEI and propagation-profile tables: the rows of expected values of
-// the seven classes (per-chip metadata, field layouts, addresses of every instance), typed from
-// their layouts, and the edge cases particular to these classes.
+// The QoS map-id, QoS map, PCP/DEI and traffic-class tables: the rows of expected values of the
+// six classes (per-chip metadata, field layouts, addresses of every instance), typed from their
+// layouts, and the edge cases particular to these classes.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/testing/EtppSchemes_test.h"
+#include "corvane/hardware/testing/IppbRows_test.h"
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
 namespace {
 
 using CorvaneTest::assertion;
-using CorvaneTest::lit;
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
 
@@ -29,78 +29,8 @@ constexpr Scheme table2 = etppScheme3;
 constexpr Scheme tcToNwkQos = etppScheme2;
 
 // The ingress pipeline's instances, which the PCP/DEI maps share.
-Instances ippb(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{10, 2}, {24, 9}};
-    case BCM88800_A0:
-      return {{10, 10}};
-    case BCM88850_A0:
-      return {{6, 14}, {6, 26}};
-    case BCM88859_A2:
-      return {{6, 14}};
-    case BCM88480_A0:
-    case BCM88480_B0:
-      return {{0, 17}};
-    case BCM88490_A0:
-      return {{0, 39}};
-    case BCM99450_A0:
-    case BCM99430_A0:
-      return stepped(0, 77, 4);
-    default:
-      return stepped(0, 37, 4);
-  }
-}
+constexpr Scheme ippb = ippbScheme;
 
-// The propagation profile register, variants 0 and 1.
-Instances vtt0(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{18, 2}, {0, 10}};
-    case BCM88800_A0:
-      return {{6, 10}};
-    case BCM88850_A0:
-      return {{2, 14}, {2, 26}};
-    case BCM88859_A2:
-      return {{2, 14}};
-    case BCM88480_A0:
-    case BCM88480_B0:
-      return {{24, 12}};
-    case BCM88490_A0:
-      return {{0, 37}};
-    case BCM99450_A0:
-    case BCM99430_A0:
-      return stepped(0, 70, 4);
-    default:
-      return stepped(0, 35, 4);
-  }
-}
-
-Instances vtt1(ChipType chip) {
-  switch (chip) {
-    case BCM88690_B0:
-      return {{8, 2}, {22, 9}};
-    case BCM88800_A0:
-      return {{8, 10}};
-    case BCM88850_A0:
-      return {{4, 14}, {4, 26}};
-    case BCM88859_A2:
-      return {{4, 14}};
-    case BCM88480_A0:
-    case BCM88480_B0:
-      return {{8, 17}};
-    case BCM88490_A0:
-      return {{0, 38}};
-    case BCM99450_A0:
-    case BCM99430_A0:
-      return stepped(0, 71, 4);
-    default:
-      return stepped(0, 36, 4);
-  }
-}
-
-const Chips k10 = {BCM88690_B0};
-const Chips kSetAWithout10 = {BCM88800_A0, BCM88850_A0, BCM88859_A2, BCM88480_A0, BCM88480_B0};
 const Chips k10_11_15_16 = {BCM88690_B0, BCM88800_A0, BCM88480_A0, BCM88480_B0};
 const Chips k12_14 = {BCM88850_A0, BCM88859_A2};
 const Chips k25 = {BCM88490_A0};
@@ -176,52 +106,6 @@ const ClassRows kIvePcpDeiMem = {
      {k25 + kC27_28, 0, 0x17e0000, ippb}},
 };
 
-// A strength pair's fields: propagation then compare, 2 bits each, at the given offsets.
-FieldRows strengths(const std::string& stem, const std::string& hw, U32 propagId,
-                    std::vector<Place> propag, std::vector<Place> compare) {
-  return {{"vtt" + stem + "PropagStrength", "VTT_" + hw + "_PROPAG_STRENGTH", propagId, "U8",
-           std::move(propag)},
-          {"vtt" + stem + "CompStrength", "VTT_" + hw + "_COMP_STRENGTH", propagId - 1, "U8",
-           std::move(compare)}};
-}
-
-const ClassRows kVttPropagProfileMapping = {
-    "VttPropagProfileMapping",
-    {{.chips = kSetA, .variant = 0, .width = 4, .fieldCount = 10, .storage = 20},
-     {.chips = kSetA, .variant = 1, .width = 4, .fieldCount = 10, .storage = 20},
-     {.chips = kSetB, .variant = 0, .width = 5, .fieldCount = 12, .storage = 20},
-     {.chips = kSetB, .variant = 1, .width = 5, .fieldCount = 12, .storage = 20}},
-    FieldRows{{"vttQosPropagProfileMapData",
-               "VTT_QOS_PROPAG_PROFILE_MAP_DATA",
-               195,
-               "Raw256",
-               {{kSetA, 0, 128}, {kSetB, 0, 160}}},
-              {"vttQosPropagProfileMapEntry",
-               "VTT_QOS_PROPAG_PROFILE_MAP_ENTRY",
-               196,
-               "U32",
-               {{kSetA, 0, 16}, {kSetB, 0, 20}}}} +
-        strengths("Phb", "PHB", 194, {{kSetA, 0, 2}}, {{kSetA, 2, 2}}) +
-        strengths("Tc", "TC", 200, {{kSetB, 0, 2}}, {{kSetB, 2, 2}}) +
-        strengths("Dp", "DP", 190, {{kSetB, 4, 2}}, {{kSetB, 6, 2}}) +
-        strengths("Rm", "RM", 198, {{kSetA, 4, 2}, {kSetB, 8, 2}},
-                  {{kSetA, 6, 2}, {kSetB, 10, 2}}) +
-        strengths("Ecn", "ECN", 192, {{kSetA, 8, 2}, {kSetB, 12, 2}},
-                  {{kSetA, 10, 2}, {kSetB, 14, 2}}) +
-        strengths("Ttl", "TTL", 202, {{kSetA, 12, 2}, {kSetB, 16, 2}},
-                  {{kSetA, 14, 2}, {kSetB, 18, 2}}),
-    {{k10, 0, 0x1a7, vtt0},
-     {k10, 1, 0x1a8, vtt1},
-     {kSetAWithout10, 0, 0x1d4, vtt0},
-     {kSetAWithout10, 1, 0x1aa, vtt1},
-     {kSetBCore, 0, 0x1c0, vtt0},
-     {kSetBCore, 1, 0x1a8, vtt1},
-     {k25, 0, 0x1b5, vtt0},
-     {k25, 1, 0x1a7, vtt1},
-     {kC27_28, 0, 0x1af, vtt0},
-     {kC27_28, 1, 0x1a4, vtt1}},
-};
-
 const ClassRows kTcToNwkQosMapping = {
     "TcToNwkQosMapping",
     {{.chips = kSetA, .width = 2, .fieldCount = 4, .storage = 8}},
@@ -232,9 +116,8 @@ const ClassRows kTcToNwkQosMapping = {
     {{k10_11_15_16, 0, 0x929, tcToNwkQos}, {k12_14, 0, 0x92a, tcToNwkQos}},
 };
 
-const ClassList kQosMapClasses = {
-    &kEncapQosIntMapId, &kFwdQosIntMapId,    &kTermQosIntMapId,        &kNewQosMap,
-    &kIvePcpDeiMem,     &kTcToNwkQosMapping, &kVttPropagProfileMapping};
+const ClassList kQosMapClasses = {&kEncapQosIntMapId, &kFwdQosIntMapId, &kTermQosIntMapId,
+                                  &kNewQosMap,        &kIvePcpDeiMem,   &kTcToNwkQosMapping};
 
 }  // namespace
 
@@ -250,23 +133,6 @@ concept HasIndexedPcpDeiMap = requires(T t) {
   t.vlanEditPcpDeiMap(U32{0});
 };
 static_assert(!HasIndexedPcpDeiMap<IvePcpDeiMem>);
-
-TEST(QosMapTablesTest, PropagationEntryStoresItsWidthOfEachChipSet) {
-  // Set B: 20 bits, tested against their maximum.
-  VttPropagProfileMapping::WithStorage b(BCM88870_A0, 1);
-  b.vttQosPropagProfileMapEntryIs(0xfffff);
-  EXPECT_EQ(b.vttQosPropagProfileMapEntry(), 0xfffffu);
-  EXPECT_EQ(b.vttQosPropagProfileMapData().words[0], 0xfffffu);
-  // Set A: exactly 16 bits, so any U32 is taken and its low 16 bits stored.
-  VttPropagProfileMapping::WithStorage a(BCM88690_B0, 0);
-  a.vttQosPropagProfileMapEntryIs(0xabc12345u);
-  EXPECT_EQ(a.vttQosPropagProfileMapEntry(), 0x2345u);
-  EXPECT_EQ(a.vttQosPropagProfileMapData().words[0], 0x2345u);
-
-  EXPECT_EQ(VttPropagProfileMapping::regWidth(BCM88690_B0, 1), 4);
-  EXPECT_EQ(VttPropagProfileMapping::regWidth(BCM99430_A0, 1), 5);
-  EXPECT_EQ(TcToNwkQosMapping::regWidth(BCM88480_B0, 0), 2);
-}
 
 TEST(QosMapTablesTest, QosMapDataStoresItsWidthOfEachChipSet) {
   std::array<U8, 20> buf{};
@@ -286,11 +152,12 @@ TEST(QosMapTablesTest, TrafficClassRegisterIsOfSetAOnly) {
   U32 address = 0, aux = 0, block = 0;
   EXPECT_FALSE(TcToNwkQosMapping::getSchanAddress(BCM88870_A0, 0, address, aux, block, 0, 0, 0));
   EXPECT_FALSE(TcToNwkQosMapping::chipTypeVariantValid(BCM88490_A0, 0));
+  EXPECT_EQ(TcToNwkQosMapping::regWidth(BCM88480_B0, 0), 2);
 }
 
-// A variant that is not the chip's: the two-variant propagation register says "0", the
-// one-variant traffic-class register "variant == 0", for every variant it lacks, in all four static
-// register functions.
+// A variant that is not the chip's: the one-variant traffic-class register says "variant == 0",
+// for every variant it lacks, in all four static register functions (the two-variant propagation
+// register's "0" is in vtt_test.cc).
 TEST(QosMapTablesDeathTest, RegisterMetadataOfAVariantTheChipLacks) {
   const auto sig = [](const std::string& cls, const std::string& result, const std::string& op) {
     return "static " + result + " Hardware::" + cls + "::" + op + "(U32, U8)";
@@ -300,14 +167,6 @@ TEST(QosMapTablesDeathTest, RegisterMetadataOfAVariantTheChipLacks) {
     std::string signature;
     std::string expression;
   } cases[] = {
-      {[] { VttPropagProfileMapping::regWidth(BCM88870_A0, 2); },
-       sig("VttPropagProfileMapping", "U16", "regWidth"), "0"},
-      {[] { VttPropagProfileMapping::maxIdentifier(BCM88690_B0, 2); },
-       sig("VttPropagProfileMapping", "U32", "maxIdentifier"), "0"},
-      {[] { VttPropagProfileMapping::addrStride(BCM88480_A0, 255); },
-       sig("VttPropagProfileMapping", "U32", "addrStride"), "0"},
-      {[] { VttPropagProfileMapping::arrayElements(BCM99430_A0, 3); },
-       sig("VttPropagProfileMapping", "U32", "arrayElements"), "0"},
       {[] { TcToNwkQosMapping::regWidth(BCM88690_B0, 1); },
        sig("TcToNwkQosMapping", "U16", "regWidth"), "variant == 0"},
       {[] { TcToNwkQosMapping::regWidth(BCM88690_B0, 2); },
@@ -324,26 +183,7 @@ TEST(QosMapTablesDeathTest, RegisterMetadataOfAVariantTheChipLacks) {
   }
 }
 
-TEST(QosMapTablesDeathTest, FieldsAbsentFromAChipSetAndValueBounds) {
-  VttPropagProfileMapping::WithStorage a(BCM88850_A0, 1);
-  EXPECT_FALSE(a.isVttTcPropagStrengthValid());
-  EXPECT_DEATH(a.vttTcPropagStrengthLen(),
-               "^" + lit(" chipType: BCM88850_A0 variant: 1 does not have field "
-                         "VTT_TC_PROPAG_STRENGTH\n"));
-  VttPropagProfileMapping::WithStorage b(BCM88870_A0, 0);
-  EXPECT_DEATH(
-      b.vttPhbPropagStrengthOffset(),
-      assertion("U16 Hardware::VttPropagProfileMapping::vttPhbPropagStrengthOffset() const", "0"));
-  EXPECT_DEATH(
-      b.vttQosPropagProfileMapEntryIs(0x100000),
-      assertion("void Hardware::VttPropagProfileMapping::vttQosPropagProfileMapEntryIs(U32)",
-                "value <= 0xfffff"));
-
-  FwdQosIntMapId::WithStorage mapId(BCM88480_A0, 0);
-  EXPECT_DEATH(
-      mapId.protocolQosMapDataIs(0x40),
-      assertion("void Hardware::FwdQosIntMapId::protocolQosMapDataIs(U8)", "value <= 0x3f"));
-
+TEST(QosMapTablesDeathTest, BufferLengthsOfTheWideData) {
   std::array<U8, 20> buf{};
   NewQosMap a15(BCM88690_B0, buf.data(), 15, false, 1);
   EXPECT_DEATH(a15.newQosVarDataIs(Raw128{}),
