@@ -12,7 +12,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace EgressEditingTests {
 
 namespace Rows = CorvaneTest::Rows;
 
@@ -33,11 +33,11 @@ const Rows::ClassRows kEgressEditingTable = {
 
 const Rows::ClassList kEgressEditingClasses = {&kEgressEditingTable};
 
-}  // namespace
+}  // namespace EgressEditingTests
 
-TABLE_ROWS(EgressEditing, kEgressEditingClasses)
+TABLE_ROWS(EgressEditing, EgressEditingTests::kEgressEditingClasses)
 
-namespace {
+namespace EgressEditingTests {
 
 using CorvaneTest::assertion;
 using CorvaneTest::lit;
@@ -329,4 +329,4 @@ TEST(EgressEditingTableTest, WithStorageOwnsAZeroedImage) {
   EXPECT_EQ(t.getAllFields(), 0x1fu);
 }
 
-}  // namespace
+}  // namespace EgressEditingTests

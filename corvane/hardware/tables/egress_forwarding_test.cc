@@ -9,7 +9,7 @@
 #include "corvane/hardware/testing/EtppSchemes_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace EgressForwardingTests {
 
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
@@ -80,11 +80,11 @@ const ClassRows kFaiNamespace = {
 const ClassList kEgressForwardingClasses = {&kPerPort, &kAdditionalQosAttributes,
                                             &kHeaderRemarkEnabler, &kFaiNamespace};
 
-}  // namespace
+}  // namespace EgressForwardingTests
 
-TABLE_ROWS(EgressForwarding, kEgressForwardingClasses)
+TABLE_ROWS(EgressForwarding, EgressForwardingTests::kEgressForwardingClasses)
 
-namespace {
+namespace EgressForwardingTests {
 
 // The per-port entry is 96 bits, of which the class describes bits 37..46 only: the rest of the
 // entry survives a write and is cleared by getAllFields.
@@ -102,4 +102,4 @@ TEST(EgressForwardingTablesTest, PerPortEntryKeepsTheBitsItDoesNotDescribe) {
   EXPECT_EQ(kept.words, (std::array<U32, 4>{0, 0x120, 0, 0}));
 }
 
-}  // namespace
+}  // namespace EgressForwardingTests

@@ -8,7 +8,7 @@
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace EgressQueueTests {
 
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
@@ -99,11 +99,11 @@ const ClassRows kToTcg = {
 
 const ClassList kEgressQueueClasses = {&kTcgWeight, &kTcgCfg, &kTcgCfg2, &kToTcg};
 
-}  // namespace
+}  // namespace EgressQueueTests
 
-TABLE_ROWS(EgressQueue, kEgressQueueClasses)
+TABLE_ROWS(EgressQueue, EgressQueueTests::kEgressQueueClasses)
 
-namespace {
+namespace EgressQueueTests {
 
 // weight(k) and weightIs(k, v) reach weight<k>; the entry's third word belongs to no field.
 TEST(EgressQueueTablesTest, WeightByIndex) {
@@ -122,4 +122,4 @@ TEST(EgressQueueTablesTest, WeightByIndex) {
   EXPECT_EQ(t.getAllFields().words, (std::array<U32, 4>{0xffffffffu, 0xffffffffu, 0, 0}));
 }
 
-}  // namespace
+}  // namespace EgressQueueTests

@@ -12,7 +12,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace EtppTests {
 
 using CorvaneTest::assertion;
 using CorvaneTest::lit;
@@ -224,11 +224,11 @@ const ClassList kEtppClasses = {&kQosDpMap,
                                 &kCfgMapFwdPlus1Protocol,
                                 &kCfgMapFwdPlus1RemarkProfile};
 
-}  // namespace
+}  // namespace EtppTests
 
-TABLE_ROWS(Etpp, kEtppClasses)
+TABLE_ROWS(Etpp, EtppTests::kEtppClasses)
 
-namespace {
+namespace EtppTests {
 
 // ---- Edge cases of the contract on these classes ----
 
@@ -351,4 +351,4 @@ TEST(EtppTablesDeathTest, FieldChecksOfTheSmallTables) {
                          "false"));
 }
 
-}  // namespace
+}  // namespace EtppTests

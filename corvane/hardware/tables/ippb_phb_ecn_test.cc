@@ -11,7 +11,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace IppbPhbEcnTests {
 
 using CorvaneTest::assertion;
 using namespace CorvaneTest::Rows;
@@ -51,11 +51,11 @@ const ClassRows kResultMem = {
 const ClassList kEcnClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
                                &kMapIndexExplValMem, &kResultMem};
 
-}  // namespace
+}  // namespace IppbPhbEcnTests
 
-TABLE_ROWS(IppbPhbEcn, kEcnClasses)
+TABLE_ROWS(IppbPhbEcn, IppbPhbEcnTests::kEcnClasses)
 
-namespace {
+namespace IppbPhbEcnTests {
 
 // ---- Edge cases particular to these classes ----
 
@@ -76,4 +76,4 @@ TEST(IppbPhbEcnTablesDeathTest, ElementsPastTheOneValue) {
   EXPECT_DEATH(one.ecn(1), assertion("U8 Hardware::IppbPhbEcnResultMem::ecn1() const", "0"));
 }
 
-}  // namespace
+}  // namespace IppbPhbEcnTests

@@ -12,7 +12,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace IppbPhbTcDpTests {
 
 using CorvaneTest::assertion;
 using namespace CorvaneTest::Rows;
@@ -136,11 +136,11 @@ const ClassList kTcDpClasses = {&kProfileResolutionMem,
                                 &kDpMapIndexExplicitValueMem,
                                 &kDpResMem};
 
-}  // namespace
+}  // namespace IppbPhbTcDpTests
 
-TABLE_ROWS(IppbPhbTcDp, kTcDpClasses)
+TABLE_ROWS(IppbPhbTcDp, IppbPhbTcDpTests::kTcDpClasses)
 
-namespace {
+namespace IppbPhbTcDpTests {
 
 // ---- Edge cases particular to these classes ----
 
@@ -239,4 +239,4 @@ TEST(IppbPhbTcDpTablesDeathTest, ResultElementsAbsent) {
   EXPECT_DEATH(b.dp(0), assertion("U8 Hardware::IppbPhbTcDpResMem::dp0() const", "0"));
 }
 
-}  // namespace
+}  // namespace IppbPhbTcDpTests

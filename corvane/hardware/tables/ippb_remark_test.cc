@@ -11,7 +11,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace IppbRemarkTests {
 
 using CorvaneTest::assertion;
 using namespace CorvaneTest::Rows;
@@ -62,11 +62,11 @@ const ClassRows kResultMem = {
 const ClassList kRemarkClasses = {&kProfileResolutionMem, &kContextSelectionCam, &kContextActionMem,
                                   &kMapIndexExplicitValueMem, &kResultMem};
 
-}  // namespace
+}  // namespace IppbRemarkTests
 
-TABLE_ROWS(IppbRemark, kRemarkClasses)
+TABLE_ROWS(IppbRemark, IppbRemarkTests::kRemarkClasses)
 
-namespace {
+namespace IppbRemarkTests {
 
 // ---- Edge cases particular to these classes ----
 
@@ -95,4 +95,4 @@ TEST(IppbRemarkTablesDeathTest, ElementsAndReservedBitsOfOneChip) {
                assertion("U8 Hardware::IppbRemarkResultMem::networkQos15() const", "0"));
 }
 
-}  // namespace
+}  // namespace IppbRemarkTests

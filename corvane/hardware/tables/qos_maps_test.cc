@@ -14,7 +14,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace QosMapsTests {
 
 using CorvaneTest::assertion;
 using namespace CorvaneTest::Rows;
@@ -119,11 +119,11 @@ const ClassRows kTcToNwkQosMapping = {
 const ClassList kQosMapClasses = {&kEncapQosIntMapId, &kFwdQosIntMapId, &kTermQosIntMapId,
                                   &kNewQosMap,        &kIvePcpDeiMem,   &kTcToNwkQosMapping};
 
-}  // namespace
+}  // namespace QosMapsTests
 
-TABLE_ROWS(QosMap, kQosMapClasses)
+TABLE_ROWS(QosMap, QosMapsTests::kQosMapClasses)
 
-namespace {
+namespace QosMapsTests {
 
 // ---- Edge cases particular to these classes ----
 
@@ -194,4 +194,4 @@ TEST(QosMapTablesDeathTest, BufferLengthsOfTheWideData) {
       assertion("void Hardware::NewQosMap::newQosVarAndRokDataIs(const Raw256&)", "len_ >= 18"));
 }
 
-}  // namespace
+}  // namespace QosMapsTests

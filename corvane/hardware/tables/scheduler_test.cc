@@ -9,7 +9,7 @@
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace SchedulerTests {
 
 using namespace CorvaneTest::Rows;
 using namespace Hardware;
@@ -116,11 +116,11 @@ const ClassRows kForceFc = {
 
 const ClassList kSchedulerClasses = {&kTcgWeight, &kHrToTcg, &kForceFc};
 
-}  // namespace
+}  // namespace SchedulerTests
 
-TABLE_ROWS(Scheduler, kSchedulerClasses)
+TABLE_ROWS(Scheduler, SchedulerTests::kSchedulerClasses)
 
-namespace {
+namespace SchedulerTests {
 
 // weight(k) and weightIs(k, v) reach wfqPg<k>Weight; the entry's last 16 bits belong to no field.
 TEST(SchedulerTablesTest, WeightByIndex) {
@@ -145,4 +145,4 @@ TEST(SchedulerTablesTest, TheFieldsOfOneChipSet) {
   EXPECT_FALSE(a.isCirIsSpValid());
 }
 
-}  // namespace
+}  // namespace SchedulerTests

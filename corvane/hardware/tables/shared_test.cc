@@ -10,7 +10,7 @@
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace SharedTests {
 
 using namespace CorvaneTest::Rows;
 
@@ -57,4 +57,4 @@ TEST(SharedTablesTest, ArrayIndexWordingFollowsSetA) {
   }
 }
 
-}  // namespace
+}  // namespace SharedTests

@@ -11,7 +11,7 @@
 #include "corvane/hardware/testing/Support_test.h"
 #include "corvane/hardware/testing/TableRows_test.h"
 
-namespace {
+namespace VttTests {
 
 using CorvaneTest::assertion;
 using namespace CorvaneTest::Rows;
@@ -118,11 +118,11 @@ const ClassRows kVttPropagProfileMapping = {
 
 const ClassList kVttClasses = {&kVttPropagProfileMapping};
 
-}  // namespace
+}  // namespace VttTests
 
-TABLE_ROWS(Vtt, kVttClasses)
+TABLE_ROWS(Vtt, VttTests::kVttClasses)
 
-namespace {
+namespace VttTests {
 
 // ---- Edge cases particular to this class ----
 
@@ -171,4 +171,4 @@ TEST(VttTablesDeathTest, FieldsAbsentFromAChipSet) {
       assertion("U16 Hardware::VttPropagProfileMapping::vttPhbPropagStrengthOffset() const", "0"));
 }
 
-}  // namespace
+}  // namespace VttTests
