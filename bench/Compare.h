@@ -22,13 +22,16 @@ namespace Corvane::Bench {
 // Runs `subject` and `baseline` Batch times each per benchmark iteration, alternating, and
 // reports their times per call and the ratio. The per-call times are the fastest batch of each:
 // on a shared machine a preempted batch only ever looks slower, so the minimum is the estimate
-// least disturbed by other load (the means are reported beside them).
-template <int Batch, class Subject, class Baseline>
-void compare(benchmark::State& state, Subject subject, Baseline baseline) {
+// least disturbed by other load (the means are reported beside them). `prepare` runs before each
+// pair of batches, outside the timing: it makes the inputs that a batch uses up, such as values
+// the subject takes by move.
+template <int Batch, class Prepare, class Subject, class Baseline>
+void comparePrepared(benchmark::State& state, Prepare prepare, Subject subject, Baseline baseline) {
   using Clock = std::chrono::steady_clock;
   double subjectSum = 0, baselineSum = 0;
   double subjectMin = 1e300, baselineMin = 1e300;
   for (auto _ : state) {
+    prepare();
     auto t0 = Clock::now();
     for (int i = 0; i < Batch; ++i) baseline(i);
     auto t1 = Clock::now();
@@ -47,6 +50,13 @@ void compare(benchmark::State& state, Subject subject, Baseline baseline) {
   state.counters["ratio"] = subjectMin / baselineMin;
   state.counters["mean_ratio"] = subjectSum / baselineSum;
   state.counters["mean_subject_ns"] = subjectSum / calls;
+}
+
+// As comparePrepared, with nothing to prepare.
+template <int Batch, class Subject, class Baseline>
+void compare(benchmark::State& state, Subject subject, Baseline baseline) {
+  comparePrepared<Batch>(
+      state, [] {}, subject, baseline);
 }
 
 }  // namespace Corvane::Bench

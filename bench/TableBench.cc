@@ -10,8 +10,9 @@
 // within 1.5x of a hand-written base + entry with a block switch; stringObj within 1.5x of
 // std::make_shared of the same WithStorage. stringObj takes the name by value, so each call
 // copies it: "EgressEditingTable" is longer than std::string holds in place, and the copy is an
-// allocation that the baseline does not make. BM_StringObjShortName shows, for information, the
-// same comparison with a name that needs no allocation to copy.
+// allocation that the baseline does not make. BM_StringObjMovedName is the same comparison with
+// the name moved in, so that no copy is made (the call still frees the name it was given);
+// BM_StringObjShortName shows, for information, a name that needs no allocation to copy.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "bench/Compare.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
@@ -210,6 +212,27 @@ void BM_StringObj(benchmark::State& state) {
   stringObjAgainstMakeShared<Hardware::EgressEditingTable>(state, "EgressEditingTable");
 }
 
+// As BM_StringObj, with each name moved in. The names are made before each batch, outside the
+// timing, each in its own allocation as a caller's would be.
+void BM_StringObjMovedName(benchmark::State& state) {
+  std::vector<Pelago::String> names(kBatch);
+  Corvane::Bench::comparePrepared<kBatch>(
+      state,
+      [&] {
+        for (Pelago::String& name : names) name = "EgressEditingTable";
+      },
+      [&](int i) {
+        auto p = Hardware::stringObj(std::move(names[static_cast<std::size_t>(i)]),
+                                     Hardware::BCM88870_A0, 0);
+        benchmark::DoNotOptimize(p.get());
+      },
+      [&](int) {
+        std::shared_ptr<AsicUtils::AsicBase> p =
+            std::make_shared<Hardware::EgressEditingTable::WithStorage>(Hardware::BCM88870_A0, 0);
+        benchmark::DoNotOptimize(p.get());
+      });
+}
+
 // For information: as BM_StringObj, with a name short enough to be copied without allocating.
 void BM_StringObjShortName(benchmark::State& state) {
   stringObjAgainstMakeShared<Hardware::EtppQosDpMap>(state, "EtppQosDpMap");
@@ -222,6 +245,7 @@ BENCHMARK(BM_StringFieldIs);
 BENCHMARK(BM_SetField64);
 BENCHMARK(BM_GetSchanAddress);
 BENCHMARK(BM_StringObj);
+BENCHMARK(BM_StringObjMovedName);
 BENCHMARK(BM_StringObjShortName);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "corvane/checked/Bulk.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "corvane/checked/Errors.h"
@@ -34,52 +36,165 @@ Span spanOf(const Entry& layout, const Field& f) {
   return s;
 }
 
-// How a column's bits go into a word of the image: the first column to touch the word assigns
-// it, a later one whose bits no earlier column touched ORs them in, and one over bits an earlier
-// column wrote replaces them (a later column wins).
+// How a group of pieces goes into a word of the image: the first group of the word assigns it, a
+// later one whose bits no earlier group touched ORs them in, and one over bits an earlier group
+// wrote replaces them (a later column wins).
 enum class Write { assign, merge, replace };
 
-// One column's part of one word of a run of images (`out`, one word a row): the row's value
-// shifted into the word (`first`: the word the field starts in, shifted left; else right),
-// masked and written as `mode` says. With `check`, the value's bits outside the field are
-// gathered into `stray`.
-template <Write mode, bool first, bool check>
-void packWord(const U64* values, U32* out, std::size_t n, unsigned shift, U32 mask, U64 outside,
-              U64& stray) {
-  U64 seen = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const U64 v = values[i];
-    if constexpr (check) seen |= v & outside;
-    const U32 bits = static_cast<U32>(first ? v << shift : v >> shift) & mask;
-    if constexpr (mode == Write::assign) {
-      out[i] = bits;
-    } else if constexpr (mode == Write::merge) {
-      out[i] |= bits;
-    } else {
-      out[i] = (out[i] & ~mask) | bits;
-    }
-  }
-  stray |= seen;
-}
-
-// A piece of the plan: one column's part of one word of the image.
+// A piece of the plan: one column's part of one word of the image, the value cut to 32 bits and
+// shifted left in the word the field starts in, shifted right in 64 bits in a word it continues
+// into. No mask: a value within its field has no other bits, and a value too wide is refused
+// with every word cleared.
 struct Piece {
   std::size_t column;
-  bool first;  // the word the field starts in; its pass also checks the value
-  Write mode;
   unsigned shift;
-  U32 mask;
 };
 
-void runPiece(const Piece& p, const U64* values, U32* out, std::size_t n, U64 outside, U64& stray) {
-  using F = void (*)(const U64*, U32*, std::size_t, unsigned, U32, U64, U64&);
-  static constexpr F kTable[3][2] = {
-      {packWord<Write::assign, false, false>, packWord<Write::assign, true, true>},
-      {packWord<Write::merge, false, false>, packWord<Write::merge, true, true>},
-      {packWord<Write::replace, false, false>, packWord<Write::replace, true, true>},
-  };
-  kTable[static_cast<int>(p.mode)][p.first ? 1 : 0](values, out, n, p.shift, p.mask, outside,
-                                                    stray);
+// The pieces that one pass over a run of rows writes to one word: up to kGroup pieces of disjoint
+// bits and of one direction of shift, all written with one store a row.
+constexpr unsigned kGroup = 4;
+struct Group {
+  Write mode;
+  bool continued;  // pieces of fields that start in an earlier word: shifted right
+  unsigned count;
+  U32 mask;  // the bits of all its pieces
+  Piece pieces[kGroup];
+};
+
+// Two values and four words, for the loops below: the compiler's vector types of 16 bytes, which
+// it maps to the machine's vector registers where it has them and to plain words where it has not.
+using Values2 = U64 __attribute__((vector_size(16)));
+using Words4 = U32 __attribute__((vector_size(16)));
+
+// The low words of four values, two by two, in order.
+inline Words4 lowWords(Values2 a, Values2 b) {
+  const Words4 wa = std::bit_cast<Words4>(a), wb = std::bit_cast<Words4>(b);
+  if constexpr (std::endian::native == std::endian::little) {
+    return __builtin_shufflevector(wa, wb, 0, 2, 4, 6);
+  } else {
+    return __builtin_shufflevector(wa, wb, 1, 3, 5, 7);
+  }
+}
+
+// One piece's bits of four rows into `word`, its values ORed into `seen`.
+template <bool continued>
+inline void packStep(const U64* values, unsigned shift, Words4& word, Values2& seen) {
+  Values2 a, b;
+  std::memcpy(&a, values, sizeof a);
+  std::memcpy(&b, values + 2, sizeof b);
+#if defined(__SSE2__)
+  // Each value loaded once: without this GCC loads them again for the shuffle below.
+  asm("" : "+x"(a), "+x"(b));
+#endif
+  seen |= a | b;
+  if constexpr (continued) {
+    word |= lowWords(a >> shift, b >> shift);
+  } else {
+    word |= lowWords(a, b) << shift;
+  }
+}
+
+// One group's word of a run of rows (`out`, one word a row), four rows a step. The values of each
+// piece are ORed together into `seen`, so that one test of the result against the field's width
+// checks them all, outside the loop. The accumulators are named, not an array, so that they stay
+// in registers.
+template <unsigned K, Write mode, bool continued>
+void packGroup(const Group& g, const U64* const* v, U32* out, std::size_t n, U64* seen) {
+  const unsigned s0 = g.pieces[0].shift, s1 = g.pieces[1].shift, s2 = g.pieces[2].shift,
+                 s3 = g.pieces[3].shift;
+  Values2 a0{}, a1{}, a2{}, a3{};
+  const U32 keep = ~g.mask;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Words4 word{};
+    if constexpr (mode != Write::assign) std::memcpy(&word, out + i, sizeof word);
+    if constexpr (mode == Write::replace) word &= keep;
+    packStep<continued>(v[0] + i, s0, word, a0);
+    if constexpr (K > 1) packStep<continued>(v[1] + i, s1, word, a1);
+    if constexpr (K > 2) packStep<continued>(v[2] + i, s2, word, a2);
+    if constexpr (K > 3) packStep<continued>(v[3] + i, s3, word, a3);
+    std::memcpy(out + i, &word, sizeof word);
+  }
+  const Values2 acc[] = {a0, a1, a2, a3};
+  for (unsigned p = 0; p < K; ++p) seen[p] = acc[p][0] | acc[p][1];
+  // The last rows, fewer than four.
+  for (; i < n; ++i) {
+    U32 word = 0;
+    if constexpr (mode == Write::merge) word = out[i];
+    if constexpr (mode == Write::replace) word = out[i] & keep;
+    for (unsigned p = 0; p < K; ++p) {
+      const U64 value = v[p][i];
+      seen[p] |= value;
+      const unsigned shift = g.pieces[p].shift;
+      word |= continued ? static_cast<U32>(value >> shift) : static_cast<U32>(value) << shift;
+    }
+    out[i] = word;
+  }
+}
+
+template <Write mode, bool continued>
+void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n, U64* seen) {
+  switch (g.count) {
+    case 1:
+      return packGroup<1, mode, continued>(g, values, out, n, seen);
+    case 2:
+      return packGroup<2, mode, continued>(g, values, out, n, seen);
+    case 3:
+      return packGroup<3, mode, continued>(g, values, out, n, seen);
+    default:
+      return packGroup<4, mode, continued>(g, values, out, n, seen);
+  }
+}
+
+template <Write mode>
+void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n, U64* seen) {
+  if (g.continued) return runGroup<mode, true>(g, values, out, n, seen);
+  runGroup<mode, false>(g, values, out, n, seen);
+}
+
+void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n, U64* seen) {
+  switch (g.mode) {
+    case Write::assign:
+      return runGroup<Write::assign>(g, values, out, n, seen);
+    case Write::merge:
+      return runGroup<Write::merge>(g, values, out, n, seen);
+    case Write::replace:
+      return runGroup<Write::replace>(g, values, out, n, seen);
+  }
+}
+
+// The words of a block of rows, word j of row i at words[j * rows + i], into their images at
+// `out` (row i at out[i * width]); images of two and three words four rows a step.
+inline Words4 load4(const U32* p) {
+  Words4 w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+inline void store4(U32* p, Words4 w) { std::memcpy(p, &w, sizeof w); }
+
+void interleave(const U32* words, std::size_t rows, std::size_t width, U32* out) {
+  std::size_t i = 0;
+  if (width == 2) {
+    for (; i + 4 <= rows; i += 4, out += 8) {
+      const Words4 a = load4(words + i), b = load4(words + rows + i);
+      store4(out, __builtin_shufflevector(a, b, 0, 4, 1, 5));
+      store4(out + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
+    }
+  } else if (width == 3) {
+    for (; i + 4 <= rows; i += 4, out += 12) {
+      const Words4 a = load4(words + i), b = load4(words + rows + i),
+                   c = load4(words + 2 * rows + i);
+      const Words4 ab = __builtin_shufflevector(a, b, 0, 4, 1, 5);      // a0 b0 a1 b1
+      const Words4 abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // a2 b2 a3 b3
+      const Words4 bc = __builtin_shufflevector(ab, c, 3, 5, 3, 5);     // b1 c1
+      store4(out, __builtin_shufflevector(ab, c, 0, 1, 4, 2));
+      store4(out + 4, __builtin_shufflevector(bc, abHigh, 0, 1, 4, 5));
+      store4(out + 8, __builtin_shufflevector(c, abHigh, 2, 6, 7, 3));
+    }
+  }
+  for (; i < rows; ++i, out += width) {
+    for (std::size_t j = 0; j < width; ++j) out[j] = words[j * rows + i];
+  }
 }
 
 // Every row's value of one column from the images: its bits of up to three words, joined.
@@ -122,51 +237,70 @@ void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> w
   }
   checkSize(layout, words.size(), n);
 
-  // The plan: for each word of the image, the pieces of the columns that touch it, in order.
-  std::vector<std::vector<Piece>> plan(width);
-  std::vector<U32> touched(width, 0);
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const Span& s = spans[k];
-    for (unsigned part = 0; part < s.words; ++part) {
-      const unsigned j = s.word + part;
+  // The plan: for each word of the image, the pieces of the columns that touch it in column
+  // order, gathered into groups of disjoint bits; groups[wordStart[j] .. wordStart[j + 1]) are
+  // word j's.
+  std::vector<Group> groups;
+  std::vector<std::size_t> wordStart(width + 1, 0);
+  for (std::size_t j = 0; j < width; ++j) {
+    wordStart[j] = groups.size();
+    U32 touched = 0;  // bits of the word's groups before the open one
+    const auto close = [&] {
+      Group& g = groups.back();
+      g.mode = groups.size() - 1 == wordStart[j] ? Write::assign
+               : (touched & g.mask) == 0         ? Write::merge
+                                                 : Write::replace;
+      touched |= g.mask;
+    };
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      const Span& s = spans[k];
+      if (j < s.word || j >= s.word + s.words) continue;
+      const unsigned part = static_cast<unsigned>(j - s.word);
       const U32 mask = s.mask[part];
-      const Write mode = touched[j] == 0            ? Write::assign
-                         : (touched[j] & mask) == 0 ? Write::merge
-                                                    : Write::replace;
-      plan[j].push_back({k, part == 0, mode, part == 0 ? s.shift : 32u * part - s.shift, mask});
-      touched[j] |= mask;
+      const bool continued = part != 0;
+      const bool open = groups.size() > wordStart[j];
+      if (!open || groups.back().count == kGroup || groups.back().continued != continued ||
+          (groups.back().mask & mask) != 0) {
+        if (open) close();
+        groups.push_back({Write::assign, continued, 0, 0, {}});
+      }
+      Group& g = groups.back();
+      g.pieces[g.count++] = {k, continued ? 32u * part - s.shift : s.shift};
+      g.mask |= mask;
     }
+    if (groups.size() > wordStart[j]) close();
   }
+  wordStart[width] = groups.size();
 
-  // Rows a block at a time, so that a word's values gather in a small buffer, consecutive, and
-  // go to their strided places in one copy (a one-word image is written in place). The values
-  // are checked in the same passes; a refusal then clears the words, so that no image is left
-  // half made.
+  // Rows a block at a time: each word of the block's images gathers in a small buffer, one word a
+  // row, and the buffer is interleaved into the images (a one-word image is written in place).
+  // Every value goes into its column's OR in the same passes; a value too wide then clears the
+  // words, so that no image is left half made.
   constexpr std::size_t kBlock = 512;
-  U32 gathered[kBlock];
+  std::vector<U32> gathered(width == 1 ? 0 : width * kBlock);
   std::vector<U64> stray(columns.size(), 0);
   for (std::size_t first = 0; first < n; first += kBlock) {
     const std::size_t rows = std::min(kBlock, n - first);
     for (std::size_t j = 0; j < width; ++j) {
-      U32* out = width == 1 ? words.data() + first : gathered;
-      const std::vector<Piece>& pieces = plan[j];
-      if (pieces.empty()) {
-        std::fill(out, out + rows, 0u);
-      } else {
-        for (const Piece& p : pieces) {
-          runPiece(p, columns[p.column].values.data() + first, out, rows,
-                   ~spans[p.column].valueMask, stray[p.column]);
+      U32* out = width == 1 ? words.data() + first : gathered.data() + j * rows;
+      if (wordStart[j] == wordStart[j + 1]) std::fill(out, out + rows, 0u);
+      for (std::size_t gi = wordStart[j]; gi < wordStart[j + 1]; ++gi) {
+        const Group& g = groups[gi];
+        const U64* values[kGroup] = {};
+        U64 seen[kGroup] = {};
+        for (unsigned p = 0; p < g.count; ++p) {
+          values[p] = columns[g.pieces[p].column].values.data() + first;
         }
-      }
-      if (width != 1) {
-        for (std::size_t i = 0; i < rows; ++i) words[(first + i) * width + j] = gathered[i];
+        runGroup(g, values, out, rows, seen);
+        for (unsigned p = 0; p < g.count; ++p) stray[g.pieces[p].column] |= seen[p];
       }
     }
+    if (width != 1) interleave(gathered.data(), rows, width, words.data() + first * width);
   }
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    if (stray[k] == 0) continue;
-    std::fill(words.begin(), words.end(), 0u);
     const U64 outside = ~spans[k].valueMask;
+    if ((stray[k] & outside) == 0) continue;
+    std::fill(words.begin(), words.end(), 0u);
     const std::span<const U64> values = columns[k].values;
     const auto bad =
         std::find_if(values.begin(), values.end(), [outside](U64 v) { return (v & outside) != 0; });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -69,6 +70,56 @@ TEST(Bulk, PackAndUnpackAgreeWithTheEntryOnEveryTable) {
         }
       }
     }
+  }
+}
+
+// Long runs cross the blocks pack works in and end in a partial step; the columns come in
+// reverse order with the first repeated at the end (a later column wins), so that words take
+// several passes and one pass rewrites bits an earlier one set. The tables: those with the most
+// fields, whose words hold more fields than one pass takes.
+TEST(Bulk, LongRunsPackAsTheEntryDoesRowByRow) {
+  const Hardware::ChipType chip = Hardware::BCM88870_A0;
+  std::vector<Entry> layouts;
+  for (const Table& t : tables()) {
+    if (t.variants(chip) != 0) layouts.emplace_back(t.name(), chip);
+  }
+  std::sort(layouts.begin(), layouts.end(), [](const Entry& a, const Entry& b) {
+    return narrowFields(a).size() > narrowFields(b).size();
+  });
+  layouts.erase(layouts.begin() + 3, layouts.end());
+  std::mt19937_64 random(11);
+  for (const Entry& layout : layouts) {
+    SCOPED_TRACE(layout.describe());
+    std::vector<Field> fields = narrowFields(layout);
+    std::reverse(fields.begin(), fields.end());
+    fields.push_back(fields.front());
+    constexpr std::size_t n = 1031;
+    std::vector<std::vector<U64>> values(fields.size(), std::vector<U64>(n));
+    std::vector<Column> columns;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      for (U64& v : values[k]) v = random() & widest(fields[k]);
+      columns.push_back({fields[k], values[k]});
+    }
+    const std::size_t width = layout.shape().width;
+    std::vector<U32> words(n * width, 0xdeadbeef);
+    pack(layout, columns, words);
+    for (std::size_t i = 0; i < n; ++i) {
+      Entry row = layout;
+      for (std::size_t k = 0; k < fields.size(); ++k) row.set(fields[k], fieldValue(values[k][i]));
+      ASSERT_EQ(std::vector<U32>(words.begin() + i * width, words.begin() + (i + 1) * width),
+                row.words())
+          << "row " << i;
+    }
+    // A value too wide in the last, partial step is found there, and every word is cleared.
+    values[1][n - 1] = widest(fields[1]) + 1;
+    try {
+      pack(layout, columns, words);
+      ADD_FAILURE() << "a value too wide accepted";
+    } catch (const BadInput& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("row " + std::to_string(n - 1) + ": ", 0), 0u)
+          << e.what();
+    }
+    EXPECT_EQ(words, std::vector<U32>(words.size(), 0));
   }
 }
 
