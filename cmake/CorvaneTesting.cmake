@@ -9,6 +9,9 @@ function(corvane_add_test_program name)
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE corvane corvane_warnings GTest::gtest GTest::gmock
     GTest::gtest_main)
+  # The library is tested as it ships (-O3 in a release build); the test code itself needs no
+  # more than -O1, which compiles in about half the time and keeps the optimiser's warnings.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(arg_DEFINITION)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINITION})
   endif()
