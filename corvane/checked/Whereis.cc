@@ -554,6 +554,18 @@ std::optional<std::string_view> LogFile::nextLine() {
   // too long.
   constexpr std::size_t kKept = kLogLineMaxChars + 1;
   line_.clear();
+  // The rest of a line given out cut, skipped before the next one.
+  while (skippingRest_) {
+    if (begin_ == end_ && !fill()) return std::nullopt;
+    const char* start = buffer_.data() + begin_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    if (newline == nullptr) {
+      begin_ = end_;
+    } else {
+      begin_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
+      skippingRest_ = false;
+    }
+  }
   bool any = false;
   while (true) {
     if (begin_ == end_ && !fill()) {
@@ -570,6 +582,11 @@ std::optional<std::string_view> LogFile::nextLine() {
     begin_ = static_cast<std::size_t>(last - buffer_.data());
     if (newline != nullptr) {
       ++begin_;
+      return std::string_view(line_);
+    }
+    // Too long already: said now, not once the line ends, which an endless one never does.
+    if (line_.size() == kKept) {
+      skippingRest_ = true;
       return std::string_view(line_);
     }
   }

@@ -127,7 +127,8 @@ class CORVANE_API LogFile {
   // "standard input", or the path echoed as input is.
   const std::string& name() const noexcept { return name_; }
   // The next line without its newline (a longer one than kLogLineMaxChars cut to
-  // kLogLineMaxChars + 1 characters, its rest skipped unread into memory); nullopt at the end.
+  // kLogLineMaxChars + 1 characters and given as soon as they are read, its rest skipped unread
+  // into memory before the next line); nullopt at the end.
   // The text holds until the next call. std::runtime_error when reading fails.
   std::optional<std::string_view> nextLine();
 
@@ -143,6 +144,7 @@ class CORVANE_API LogFile {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::string line_;
+  bool skippingRest_ = false;
 };
 
 // The JSON of `corvane-qos whereis --from LOG --json`, {"chip", "writes": [{"line", "places"}],

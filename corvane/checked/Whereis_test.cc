@@ -113,6 +113,26 @@ TEST(LogFileTest, ALongLineIsOneBadLineAndTheNextIsRead) {
   ::unlink(path.c_str());
 }
 
+// A line that never ends (standard input from /dev/zero) is said to be too long once the limit is
+// passed, not waited for. The read runs in a child that an alarm ends, so that a wait fails the
+// test instead of hanging it; the pipe's writer stays open, as /dev/zero never ends.
+TEST(LogFileDeathTest, AnEndlessLineIsGivenOnceTheLimitIsPassed) {
+  EXPECT_EXIT(
+      {
+        ::alarm(5);
+        int ends[2];
+        if (::pipe(ends) != 0 || ::dup2(ends[0], STDIN_FILENO) < 0) std::_Exit(3);
+        const std::string part(3 * kLogLineMaxChars, '0');
+        if (::write(ends[1], part.data(), part.size()) != static_cast<ssize_t>(part.size())) {
+          std::_Exit(4);
+        }
+        LogFile file("-");
+        const std::optional<std::string_view> line = file.nextLine();
+        std::_Exit(line && line->size() == kLogLineMaxChars + 1 ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(LogFileTest, TheLimitHoldsTheWidestEntryWithAddressAuxAndBlock) {
   unsigned widest = 0;
   for (const Table& t : tables()) {

@@ -68,16 +68,17 @@ bool isPlainFileName(std::string_view file) {
 
 // Closes a descriptor on every way out.
 struct FileDescriptor {
+  detail::ToggleFileCalls& calls;
   int fd;
   ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) calls.close(fd);
   }
 };
 
 // A toggle file is a few lines on a local disk, read in well under a millisecond. A file that has
 // not answered in this time is no toggle file (a link to /proc/kmsg waits for the kernel's next
-// message), and the process must not wait for it.
-constexpr int kMaxToggleReadMilliseconds = 1000;
+// message), and the process must not wait for it, nor its start be held up noticeably.
+constexpr int kMaxToggleReadMilliseconds = 250;
 
 // Whether two looks at a file see the same contents: same file, size and modification time.
 bool sameLook(const struct stat& a, const struct stat& b) {
@@ -86,54 +87,51 @@ bool sameLook(const struct stat& a, const struct stat& b) {
 }
 
 struct FileText {
-  std::optional<std::string> text;  // nullopt: no usable text (reported, or no file)
+  detail::ToggleFileText read;
   bool changedWhileRead = false;
 };
 
-// The text of the file, or nullopt when there is no file (silently) or it cannot be read
-// (reported). Only a regular file is opened at all: opening a FIFO for reading waits for a writer,
-// forever if none comes, and opening a device can act on it. The file is looked at first, then
-// opened without blocking and looked at again through the descriptor, so that a FIFO put in its
-// place between the two steps is still refused without a wait. The reads stay non-blocking and
-// wait for data at most kMaxToggleReadMilliseconds in all: a file that looks regular may still
-// wait (a link to /proc/kmsg). Any failure of the read is an answer (the default and one report),
-// never an exception, and the size cap holds on the bytes actually read, as files such as those
-// of /proc announce a size of 0. A file whose size or modification time changed during the read
-// is said to have changed, for the caller to read it again.
-FileText readToggleFileOnce(const std::string& path) {
+FileText failure(std::string problem) { return {{std::nullopt, std::move(problem)}}; }
+
+// The text of the file, or none when there is no file (no problem given) or it cannot be read
+// (the problem given). Only a regular file is opened at all: opening a FIFO for reading waits for
+// a writer, forever if none comes, and opening a device can act on it. The file is looked at
+// first, then opened without blocking and looked at again through the descriptor, so that a FIFO
+// put in its place between the two steps is still refused without a wait. The reads stay
+// non-blocking and wait for data at most kMaxToggleReadMilliseconds in all: a file that looks
+// regular may still wait (a link to /proc/kmsg). Any failure of the read is an answer (the
+// default and one report), never an exception, and the size cap holds on the bytes actually
+// read, as files such as those of /proc announce a size of 0. A file whose size or modification
+// time changed during the read is said to have changed, for the caller to read it again.
+FileText readToggleFileOnce(const std::string& path, detail::ToggleFileCalls& calls) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  if (calls.stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
       // A link whose target is missing is a mistake in the host's set-up, not an absent file.
       struct stat link {};
-      if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        reportOnce(path, "a symbolic link to a file that does not exist");
+      if (calls.lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return failure("a symbolic link to a file that does not exist");
       }
       return {};
     }
-    reportOnce(path, std::string("cannot open: ") + std::strerror(errno));
-    return {};
+    return failure(std::string("cannot open: ") + std::strerror(errno));
   }
-  if (!S_ISREG(info.st_mode)) {
-    reportOnce(path, "not a regular file");
-    return {};
-  }
-  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (!S_ISREG(info.st_mode)) return failure("not a regular file");
+  const FileDescriptor file{calls,
+                            calls.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {};
-    reportOnce(path, std::string("cannot open: ") + std::strerror(errno));
-    return {};
+    return failure(std::string("cannot open: ") + std::strerror(errno));
   }
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    reportOnce(path, "not a regular file");
-    return {};
+  if (calls.fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return failure("not a regular file");
   }
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxToggleReadMilliseconds);
   std::string text;
   char chunk[4096];
   for (;;) {
-    const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    const ssize_t n = calls.read(file.fd, chunk, sizeof chunk);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -143,41 +141,23 @@ FileText readToggleFileOnce(const std::string& path) {
         struct pollfd ready {
           file.fd, POLLIN, 0
         };
-        if (left.count() > 0 && ::poll(&ready, 1, static_cast<int>(left.count())) >= 0 &&
+        if (left.count() > 0 && calls.poll(&ready, 1, static_cast<int>(left.count())) >= 0 &&
             std::chrono::steady_clock::now() < deadline) {
           continue;
         }
-        reportOnce(path, "no answer within " + std::to_string(kMaxToggleReadMilliseconds) +
-                             " ms: not a file that can be read");
-        return {};
+        return failure("no answer within " + std::to_string(kMaxToggleReadMilliseconds) +
+                       " ms: not a file that can be read");
       }
-      reportOnce(path, std::string("read error: ") + std::strerror(errno));
-      return {};
+      return failure(std::string("read error: ") + std::strerror(errno));
     }
     if (text.size() + static_cast<std::size_t>(n) > kMaxToggleFileBytes) {
-      reportOnce(path, "larger than " + std::to_string(kMaxToggleFileBytes) + " bytes");
-      return {};
+      return failure("larger than " + std::to_string(kMaxToggleFileBytes) + " bytes");
     }
     text.append(chunk, static_cast<std::size_t>(n));
   }
   struct stat after {};
-  const bool changed = ::fstat(file.fd, &after) != 0 || !sameLook(info, after);
-  return {std::move(text), changed};
-}
-
-// A host that rewrites the file in place may be caught half way: a file that changed while it
-// was read is read once more, and if it changes again it is not used.
-std::optional<std::string> readToggleFile(const std::string& path) {
-  FileText first = readToggleFileOnce(path);
-  if (!first.text || !first.changedWhileRead) return std::move(first.text);
-  FileText second = readToggleFileOnce(path);
-  if (second.text && second.changedWhileRead) {
-    reportOnce(path,
-               "changed while it was read, twice (replace it by renaming a new file over "
-               "it)");
-    return std::nullopt;
-  }
-  return std::move(second.text);
+  const bool changed = calls.fstat(file.fd, &after) != 0 || !sameLook(info, after);
+  return {{std::move(text), {}}, changed};
 }
 
 std::optional<bool> stateFromFile(std::string_view toggle, std::string_view file) {
@@ -191,10 +171,14 @@ std::optional<bool> stateFromFile(std::string_view toggle, std::string_view file
     return std::nullopt;
   }
 
-  std::optional<std::string> text = readToggleFile(path);
-  if (!text) return std::nullopt;
+  detail::ToggleFileCalls systemCalls;
+  const detail::ToggleFileText read = detail::readToggleFile(path, systemCalls);
+  if (!read.text) {
+    if (!read.problem.empty()) reportOnce(path, read.problem);
+    return std::nullopt;
+  }
 
-  detail::ToggleFileAnswer answer = detail::parseToggleFile(*text, toggle);
+  detail::ToggleFileAnswer answer = detail::parseToggleFile(*read.text, toggle);
   if (!answer.problem.empty()) reportOnce(path, answer.problem);
   return answer.state;
 }
@@ -202,6 +186,31 @@ std::optional<bool> stateFromFile(std::string_view toggle, std::string_view file
 }  // namespace
 
 namespace detail {
+
+int ToggleFileCalls::stat(const char* path, struct stat* info) { return ::stat(path, info); }
+int ToggleFileCalls::lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
+int ToggleFileCalls::open(const char* path, int flags) { return ::open(path, flags); }
+int ToggleFileCalls::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+ssize_t ToggleFileCalls::read(int fd, void* buffer, std::size_t size) {
+  return ::read(fd, buffer, size);
+}
+int ToggleFileCalls::poll(struct pollfd* fds, nfds_t count, int milliseconds) {
+  return ::poll(fds, count, milliseconds);
+}
+int ToggleFileCalls::close(int fd) { return ::close(fd); }
+
+// A host that rewrites the file in place may be caught half way: a file that changed while it
+// was read is read once more, and if it changes again it is not used.
+ToggleFileText readToggleFile(const std::string& path, ToggleFileCalls& calls) {
+  FileText first = readToggleFileOnce(path, calls);
+  if (!first.read.text || !first.changedWhileRead) return std::move(first.read);
+  FileText second = readToggleFileOnce(path, calls);
+  if (second.read.text && second.changedWhileRead) {
+    return {std::nullopt,
+            "changed while it was read, twice (replace it by renaming a new file over it)"};
+  }
+  return std::move(second.read);
+}
 
 ToggleFileAnswer parseToggleFile(std::string_view text, std::string_view toggle) {
   // The parser takes a NUL byte for the end of the text and would ignore whatever follows the

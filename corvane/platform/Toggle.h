@@ -12,7 +12,9 @@
 // object, not an object, a value other than true or false for the toggle asked, not a regular
 // file, unreadable, too large, or a file name that would leave the toggle directory) gives the
 // default and is reported on standard error once per file per process. Reading never waits: a
-// FIFO, a device or a link to one is refused without being opened.
+// FIFO, a device or a link to one is refused without being opened, and a file that gives no
+// answer within 250 ms (a link to /proc/kmsg) is given up. A file whose size or modification time
+// changes while it is read is read once more; hosts replace toggle files by rename.
 //
 // Callers that must see one state for the life of the process read the toggle once and keep the
 // answer; a state set in process is seen by reads made after it. All functions are safe to call

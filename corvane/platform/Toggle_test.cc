@@ -1,15 +1,21 @@
 #include "corvane/platform/Toggle.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "corvane/platform/internal/ToggleFile.h"
 
 namespace {
 
@@ -239,6 +245,110 @@ TEST_F(ToggleTest, ReportsEscapeAndShortenWhatTheyQuote) {
       EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << file << " byte " << i << " of " << err;
     }
   }
+}
+
+// A real file, seen through calls that can make it change or stall while it is read: a host
+// rewriting it in place, or a file that looks regular but waits (a link to /proc/kmsg), which no
+// file on disk does on demand. A "read" is one open of the file.
+class RewrittenFile : public Quor::detail::ToggleFileCalls {
+ public:
+  // The reads (counted from 1) during which the file changes: its first read sees it truncated
+  // (no bytes), and the look after the read sees the new size or modification time.
+  int changesOnReads[2] = {0, 0};
+  bool changeSize = true;
+  bool changeTime = true;
+  bool neverAnswers = false;
+  int reads = 0;
+  bool waitedInBlockingMode = false;
+
+  int open(const char* path, int flags) override {
+    ++reads;
+    nonBlocking_ = (flags & O_NONBLOCK) != 0;
+    lookedSinceOpen_ = 0;
+    return ToggleFileCalls::open(path, flags);
+  }
+  int fstat(int fd, struct stat* info) override {
+    const int result = ToggleFileCalls::fstat(fd, info);
+    if (changing() && ++lookedSinceOpen_ > 1) {
+      if (changeSize) info->st_size += 1;
+      if (changeTime) info->st_mtim.tv_nsec = (info->st_mtim.tv_nsec + 1) % 1000000000;
+    }
+    return result;
+  }
+  ssize_t read(int fd, void* buffer, std::size_t size) override {
+    if (neverAnswers) {
+      if (nonBlocking_) {
+        errno = EAGAIN;
+        return -1;
+      }
+      waitedInBlockingMode = true;  // this read would never return
+      return 0;
+    }
+    if (changing()) return 0;  // truncated, not yet rewritten
+    return ToggleFileCalls::read(fd, buffer, size);
+  }
+  int poll(struct pollfd* /*fds*/, nfds_t /*count*/, int milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return 0;  // nothing to read in all that time
+  }
+
+ private:
+  bool changing() const { return reads == changesOnReads[0] || reads == changesOnReads[1]; }
+  bool nonBlocking_ = false;
+  int lookedSinceOpen_ = 0;
+};
+
+// A file rewritten in place while it is read is read once more; a file caught changing on both
+// reads gives no text and says why. Size and modification time are each enough to see it.
+TEST_F(ToggleTest, AFileChangedWhileReadIsReadOnceMore) {
+  write("Qos.json", R"({"Feature": false})");
+  const std::string path = (dir_ / "Qos.json").string();
+  struct Case {
+    const char* what;
+    int changesOnReads[2];
+    bool changeSize;
+    bool changeTime;
+    std::optional<std::string> text;
+    int reads;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"unchanged", {0, 0}, true, true, R"({"Feature": false})", 1, ""},
+      {"changed on the first read", {1, 0}, true, true, R"({"Feature": false})", 2, ""},
+      {"size alone changed", {1, 0}, true, false, R"({"Feature": false})", 2, ""},
+      {"time alone changed", {1, 0}, false, true, R"({"Feature": false})", 2, ""},
+      {"changed on both reads",
+       {1, 2},
+       true,
+       true,
+       std::nullopt,
+       2,
+       "changed while it was read, twice (replace it by renaming a new file over it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RewrittenFile file;
+    file.changesOnReads[0] = c.changesOnReads[0];
+    file.changesOnReads[1] = c.changesOnReads[1];
+    file.changeSize = c.changeSize;
+    file.changeTime = c.changeTime;
+    const auto read = Quor::detail::readToggleFile(path, file);
+    EXPECT_EQ(read.text, c.text);
+    EXPECT_EQ(read.problem, c.problem);
+    EXPECT_EQ(file.reads, c.reads);
+  }
+}
+
+// A file that looks regular but never answers is given up after a bounded wait, without a read
+// in blocking mode, which would wait for ever.
+TEST_F(ToggleTest, AFileThatNeverAnswersIsGivenUp) {
+  write("Qos.json", R"({"Feature": false})");
+  RewrittenFile file;
+  file.neverAnswers = true;
+  const auto read = Quor::detail::readToggleFile((dir_ / "Qos.json").string(), file);
+  EXPECT_FALSE(file.waitedInBlockingMode);
+  EXPECT_EQ(read.text, std::nullopt);
+  EXPECT_EQ(read.problem, "no answer within 250 ms: not a file that can be read");
 }
 
 TEST_F(ToggleTest, InProcessStateWinsOverTheFileUntilCleared) {

@@ -1,5 +1,6 @@
 #include "corvane/platform/Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "corvane/platform/EchoText.h"
+#include "corvane/platform/internal/TraceHandleNames.h"
 
 namespace Quor {
 namespace {
@@ -118,6 +120,40 @@ TraceConfig parseConfig(std::string_view text) {
   return config;
 }
 
+// At most this many unknown names are quoted in the one line that reports them; the count of the
+// rest follows.
+constexpr std::size_t kMaxUnknownNamesShown = 5;
+
+// The one line that says which handle names of an environment's configuration no handle of the
+// library has, or an empty text when it names only those. Such an item is kept: a program may
+// make a handle of that name itself, but a misspelt name would otherwise leave tracing off
+// without a word.
+std::string unknownHandlesLine(const TraceConfig& config) {
+  std::vector<std::string_view> unknown;
+  for (const auto& [name, mask] : config.perHandle) {
+    if (std::find(detail::kLibraryTraceNames.begin(), detail::kLibraryTraceNames.end(), name) ==
+        detail::kLibraryTraceNames.end()) {
+      unknown.push_back(name);
+    }
+  }
+  if (unknown.empty()) return {};
+  std::sort(unknown.begin(), unknown.end());
+  std::string line = "corvane: CORVANE_TRACE names no trace handle of the library: ";
+  for (std::size_t i = 0; i < unknown.size() && i < kMaxUnknownNamesShown; ++i) {
+    line += (i == 0 ? "'" : ", '") + echoText(unknown[i]) + "'";
+  }
+  if (unknown.size() > kMaxUnknownNamesShown) {
+    line += " and " + std::to_string(unknown.size() - kMaxUnknownNamesShown) + " more";
+  }
+  const char* separator = " (the library's handles: ";
+  for (std::string_view name : detail::kLibraryTraceNames) {
+    line += separator;
+    line += name;
+    separator = ", ";
+  }
+  return line + "; another name traces only a handle the program makes itself)\n";
+}
+
 struct TraceRegistry {
   std::mutex mutex;
   TraceConfig config;
@@ -128,6 +164,8 @@ struct TraceRegistry {
     if (const char* env = std::getenv("CORVANE_TRACE")) {
       try {
         config = parseConfig(env);
+        const std::string unknown = unknownHandlesLine(config);
+        std::fwrite(unknown.data(), 1, unknown.size(), stderr);
       } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "corvane: ignoring CORVANE_TRACE: %s\n", e.what());
       }

@@ -8,7 +8,9 @@
 //   Quor::traceConfigIs("*/0,8");                                      (in process, any time)
 // An item is `Handle/levels`; levels are `8`, `0-8` or `0,8`-style lists (a list continues
 // while the next item is a number); `*` names every handle. Blanks (spaces, tabs) around an item
-// and around its '/' are ignored.
+// and around its '/' are ignored. A malformed CORVANE_TRACE is ignored, and handle names that
+// none of the library's handles has are kept for a program's own handles; either is said on
+// standard error in one line.
 //
 // Records go to standard error (or the sink set with traceSinkIs), one line each:
 //   <handle> <level> <source path>:<line> <function>: <message>

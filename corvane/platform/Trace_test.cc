@@ -1,7 +1,9 @@
 #include "corvane/platform/Trace.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,6 +126,45 @@ TEST_F(TraceTest, RejectionQuotesTheItemOnOneShortLine) {
     } catch (const std::invalid_argument& e) {
       EXPECT_EQ(e.what(), c.message);
     }
+  }
+}
+
+// CORVANE_TRACE is read once, when the first handle is made: each case runs in a process of its
+// own, started afresh, which makes a handle and ends. Standard error must be exactly the line.
+TEST(TraceEnvironmentDeathTest, ComplaintsAboutTheValueAreOneLineAtFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string handles =
+      " (the library's handles: AsicUtilsCorvaneMetaInfo, CorvaneBasicTypes; another name "
+      "traces only a handle the program makes itself)\n";
+  const struct {
+    const char* value;
+    std::string stderrText;
+  } cases[] = {
+      {"AsicUtilsCorvaneMetaInfo/8, CorvaneBasicTypes/0-8,*/0", ""},
+      {"CorvaneBasicTyps/8",
+       "corvane: CORVANE_TRACE names no trace handle of the library: 'CorvaneBasicTyps'" + handles},
+      // Each unknown name once, sorted; blanks trimmed as for the known ones.
+      {"Zed/1, CorvaneBasicTypes/8,Zed/2, \tAlpha\x1b /3",
+       "corvane: CORVANE_TRACE names no trace handle of the library: 'Alpha\\x1b', 'Zed'" +
+           handles},
+      {"A/1,B/1,C/1,D/1,E/1,F/1,G/1",
+       "corvane: CORVANE_TRACE names no trace handle of the library: 'A', 'B', 'C', 'D', 'E' "
+       "and 2 more" +
+           handles},
+      {"CorvaneBasicTypes/40",
+       "corvane: ignoring CORVANE_TRACE: trace configuration: level above 31 in "
+       "'CorvaneBasicTypes/40'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv("CORVANE_TRACE", c.value, 1);
+    EXPECT_EXIT(
+        {
+          const Quor::TraceHandle first("TraceTestFirst", false);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Eq(c.stderrText));
+    ::unsetenv("CORVANE_TRACE");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,60 @@ int finish(int status) {
   return kOutputFailed;
 }
 
+// Memory held back for an exhausted heap, in two halves. The JSON library's destructors, which
+// must not throw, allocate a stack to free a tree of values: an allocation that fails there ends
+// the process, and so would the exception that says so if it unwound through one with no room
+// left. The first allocation that fails gives back the first half and is tried again, as it may
+// be one of those destructors; the next gives back the second half and fails as it would have,
+// so that the unwinding and the message find room. A half frees a tree of 32K values at once,
+// more than any output of the tool holds.
+class MemoryReserve {
+ public:
+  static constexpr std::size_t kHalfBytes = std::size_t{1} << 19;
+
+  MemoryReserve() {
+    void* block =
+        ::mmap(nullptr, 2 * kHalfBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return;
+    halves_[0] = block;
+    halves_[1] = static_cast<char*>(block) + kHalfBytes;
+    previous_ = std::set_new_handler(&release);
+    installed_ = true;
+  }
+  ~MemoryReserve() {
+    if (!installed_) return;
+    std::set_new_handler(previous_);
+    for (void*& half : halves_) {
+      if (half != nullptr) ::munmap(half, kHalfBytes);
+      half = nullptr;
+    }
+  }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
+
+  // Whether the reserve could be set aside: without it, an exhausted heap could end the process
+  // without a word, so a run that cannot have it is out of memory before it starts.
+  bool held() const noexcept { return installed_; }
+
+ private:
+  static void release() {
+    if (halves_[0] != nullptr) {
+      ::munmap(halves_[0], kHalfBytes);
+      halves_[0] = nullptr;
+      return;  // the failed allocation is tried again
+    }
+    if (halves_[1] != nullptr) ::munmap(halves_[1], kHalfBytes);
+    halves_[1] = nullptr;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+  }
+
+  // One tool run at a time per process (main, or the fuzzer's calls one after another).
+  static inline void* halves_[2] = {nullptr, nullptr};
+  std::new_handler previous_ = nullptr;
+  bool installed_ = false;
+};
+
 int runCommand(int argc, const char* const* argv) {
   CLI::App app("Inspect the chips, tables and QoS encodings of the Corvane library.",
                "corvane-qos");
@@ -158,17 +213,24 @@ int runCommand(int argc, const char* const* argv) {
   return finish(0);
 }
 
+// Out of memory, said whatever memory is left: a fixed text, written without the streams'
+// buffers.
+int outOfMemory() {
+  static constexpr char kMessage[] = "corvane-qos: error: out of memory\n";
+  std::fflush(stdout);
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  return 1;
+}
+
 }  // namespace
 
 int runCli(int argc, const char* const* argv) {
+  const MemoryReserve reserve;
+  if (!reserve.held()) return outOfMemory();
   try {
     return runCommand(argc, argv);
   } catch (const std::bad_alloc&) {
-    // Whatever memory is left: a fixed text, written without the streams' buffers.
-    static constexpr char kMessage[] = "corvane-qos: error: out of memory\n";
-    std::fflush(stdout);
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-    return 1;
+    return outOfMemory();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "ReadLines.h"
 #include "corvane/checked/ModelReader.h"
 #include "corvane/checked/Whereis.h"
 
@@ -121,8 +122,7 @@ void runFrom(const WhereisOptions& options) {
     std::optional<std::variant<Checked::LogWrite, Checked::LogError>> read = log.read(*line);
     if (!read) continue;
     if (auto* error = std::get_if<Checked::LogError>(&*read)) {
-      std::cerr << "corvane-qos: " << file.name() << ':' << error->line << ": " << error->message
-                << '\n';
+      reportBadLine(file.name(), error->line, error->message);
       anyError = true;
       if (json) json->error(*error);
       continue;

@@ -5,12 +5,13 @@
 #include "corvane/platform/AttrText.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/ModuleRegistry.h"
+#include "corvane/platform/internal/TraceHandleNames.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 
 namespace Corvane {
 
 Quor::TraceHandle& basicTypesTraceHandle() {
-  static Quor::TraceHandle handle("CorvaneBasicTypes", false);
+  static Quor::TraceHandle handle(Quor::detail::kBasicTypesTraceName, false);
   return handle;
 }
 

@@ -1,10 +1,14 @@
 #include "corvane/qos/types/QosBasicTypes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <sstream>
 #include <string>
+
+#include "corvane/hardware/TableFrame.h"
+#include "corvane/platform/internal/TraceHandleNames.h"
 
 namespace Corvane {
 namespace {
@@ -36,6 +40,14 @@ TEST(QosBasicTypes, EnumerationsHaveTheirExactNamesAndValues) {
             "routedEcnCongestionRewriteMap4=27 qosIntMapIdCosRewrite5=28 "
             "qosIntMapIdCosRewrite6=29 qosIntMapIdCosRewrite7=30 qosIntMapIdCosRewrite8=31 "
             "qosIntMapIdCount=32");
+}
+
+// The trace configuration's complaint about names no handle has holds the library's handles
+// against this list; each handle the library makes must be in it.
+TEST(QosBasicTypes, TheLibrarysTraceHandlesAreTheListedOnes) {
+  EXPECT_THAT(Quor::detail::kLibraryTraceNames,
+              ::testing::UnorderedElementsAre(Hardware::detail::metaInfoTrace().name(),
+                                              basicTypesTraceHandle().name()));
 }
 
 TEST(QosBasicTypes, EnumerationOperations) {
