@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "corvane/platform/AttrText.h"
-#include "corvane/platform/EnumType.h"
-#include "corvane/platform/HostTypes.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/EnumType.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace FuzzTypes {
 

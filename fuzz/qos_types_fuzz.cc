@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "corvane/platform/AttrText.h"
-#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/RangeException.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "corvane/checked/Errors.h"
 #include "corvane/checked/Names.h"
 #include "corvane/checked/Results.h"
-#include "corvane/platform/AttrText.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane::Checked {
 namespace {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "corvane/checked/Names.h"
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/EchoText.h"
 #include "corvane/platform/RangeException.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane::Checked {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "corvane/checked/Errors.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/ModuleRegistry.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane::Checked {
 

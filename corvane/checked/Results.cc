@@ -6,8 +6,8 @@
 #include "corvane/checked/Errors.h"
 #include "corvane/checked/Names.h"
 #include "corvane/hardware/CorvaneMetaInfo.h"
-#include "corvane/platform/AttrText.h"
 #include "corvane/qos/driver/QosToggles.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane::Checked {
 namespace {

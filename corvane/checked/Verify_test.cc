@@ -14,7 +14,7 @@
 #include "corvane/checked/ModelReader.h"
 #include "corvane/checked/Names.h"
 #include "corvane/checked/Results.h"
-#include "corvane/platform/AttrText.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane::Checked {
 namespace {

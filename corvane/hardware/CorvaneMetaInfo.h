@@ -16,8 +16,8 @@
 #include "corvane/hardware/tables/Tables.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/HostTypes.h"
 #include "corvane/platform/Types.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace Hardware {
 

@@ -28,13 +28,13 @@
 #include "corvane/hardware/CorvaneMetaInfo.h"
 #include "corvane/hardware/TableCatalogue.h"
 #include "corvane/hardware/TableFrame.h"
-#include "corvane/platform/HostTypes.h"
 #include "corvane/platform/Toggle.h"
 #include "corvane/platform/Trace.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/driver/QosToggles.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosConfigEntities.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace {
 

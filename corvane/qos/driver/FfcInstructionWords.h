@@ -22,9 +22,9 @@
 
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/HostTypes.h"
 #include "corvane/platform/Types.h"
 #include "corvane/qos/types/QosBasicTypes.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace Corvane {
 

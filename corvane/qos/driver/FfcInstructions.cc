@@ -11,13 +11,13 @@
 #include "corvane/hardware/tables/IppbPhbTcDpContextActionMem.h"
 #include "corvane/hardware/tables/IppbRemarkContextActionMem.h"
 #include "corvane/platform/Assert.h"
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Trace.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/QosToggles.h"
 #include "corvane/qos/driver/internal/FfcShiftCounts.h"
 #include "corvane/qos/types/QosBasicTypes.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane {
 

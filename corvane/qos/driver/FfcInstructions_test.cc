@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "corvane/hardware/testing/Support_test.h"
-#include "corvane/platform/testing/TextTestSupport.h"
 #include "corvane/qos/driver/FfcInstructionWords.h"
 #include "corvane/qos/driver/internal/FfcShiftCounts.h"
 #include "corvane/qos/types/QosBasicTypes.h"
+#include "corvane/reflection/testing/TextTestSupport.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "corvane/hardware/Bits.h"
 #include "corvane/platform/Assert.h"
-#include "corvane/platform/AttrText.h"
 #include "corvane/qos/driver/QosToggles.h"
 #include "corvane/qos/driver/internal/EgressRemarkingRules.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane {
 

@@ -39,12 +39,12 @@
 #include <string_view>
 
 #include "corvane/platform/Export.h"
-#include "corvane/platform/HostTypes.h"
-#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/Node.h"
 #include "corvane/platform/TrackedAllocation.h"
 #include "corvane/platform/Types.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
+#include "corvane/reflection/HostTypes.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane {
 

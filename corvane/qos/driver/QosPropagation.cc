@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "corvane/platform/Assert.h"
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/qos/types/QosBasicTypes.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane {
 namespace {

@@ -1,10 +1,10 @@
 // The forward-plus-one type's hardware code on a chip revision.
 
 #include "corvane/platform/Assert.h"
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/SandPPExport.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane {
 

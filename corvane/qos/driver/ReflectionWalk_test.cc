@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/qos/driver/QosEgressRemarkingDriver.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane {
 namespace {

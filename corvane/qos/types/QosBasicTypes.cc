@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/ChipType.h"
-#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/internal/TraceHandleNames.h"
 #include "corvane/qos/types/QosConfigEntities.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane {
 

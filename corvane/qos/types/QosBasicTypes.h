@@ -9,13 +9,13 @@
 #include <tuple>
 #include <utility>
 
-#include "corvane/platform/AttrText.h"
-#include "corvane/platform/EnumType.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/HostTypes.h"
 #include "corvane/platform/Trace.h"
 #include "corvane/platform/Types.h"
 #include "corvane/qos/types/ValueRecord.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/EnumType.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace Corvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "corvane/platform/ModuleRegistry.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane {
 

@@ -28,12 +28,12 @@
 #include <string_view>
 
 #include "corvane/platform/Export.h"
-#include "corvane/platform/Hash.h"
-#include "corvane/platform/HostTypes.h"
-#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/Types.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/SetEntity.h"
+#include "corvane/reflection/Hash.h"
+#include "corvane/reflection/HostTypes.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/platform/ModuleRegistry.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/ChipType.h"
-#include "corvane/platform/ModuleRegistry.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 namespace Corvane {
 namespace {

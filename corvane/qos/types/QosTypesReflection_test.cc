@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "corvane/platform/ModuleRegistry.h"
-#include "corvane/platform/testing/TextTestSupport.h"
 #include "corvane/qos/types/QosBasicTypes.h"
 #include "corvane/qos/types/QosConfigEntities.h"
 #include "corvane/qos/types/QosEgressRemarkingTypes.h"
+#include "corvane/reflection/ModuleRegistry.h"
+#include "corvane/reflection/testing/TextTestSupport.h"
 
 namespace Corvane {
 namespace {

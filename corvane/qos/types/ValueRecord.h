@@ -41,12 +41,12 @@
 #include <typeinfo>
 #include <utility>
 
-#include "corvane/platform/AttrText.h"
-#include "corvane/platform/Hash.h"
-#include "corvane/platform/ModuleRegistry.h"
 #include "corvane/platform/RangeException.h"
-#include "corvane/platform/TypeName.h"
 #include "corvane/platform/Types.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/Hash.h"
+#include "corvane/reflection/ModuleRegistry.h"
+#include "corvane/reflection/TypeName.h"
 
 namespace Corvane::detail {
 

@@ -11,8 +11,8 @@
 
 #include "corvane/platform/Assert.h"
 #include "corvane/platform/ChipType.h"
-#include "corvane/platform/HostTypes.h"
 #include "corvane/qos/types/QosBasicTypes.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace Corvane::detail {
 

@@ -1,4 +1,4 @@
-#include "corvane/platform/EnumType.h"
+#include "corvane/reflection/EnumType.h"
 
 #include <gtest/gtest.h>
 

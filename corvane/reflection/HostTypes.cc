@@ -1,4 +1,4 @@
-#include "corvane/platform/HostTypes.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace {
 

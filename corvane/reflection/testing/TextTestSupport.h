@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/RangeException.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Corvane::Testing {
 

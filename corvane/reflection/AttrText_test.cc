@@ -1,4 +1,4 @@
-#include "corvane/platform/AttrText.h"
+#include "corvane/reflection/AttrText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "corvane/platform/testing/TextTestSupport.h"
+#include "corvane/reflection/testing/TextTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "corvane/platform/Hash.h"
+#include "corvane/reflection/Hash.h"
 
 #include <gtest/gtest.h>
 

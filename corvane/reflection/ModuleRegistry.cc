@@ -1,21 +1,16 @@
-#include "corvane/platform/ModuleRegistry.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 
+#include "corvane/reflection/internal/Quoted.h"
+
 namespace Quor {
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  out += text;
-  out += '\'';
-  return out;
-}
+using detail::quoted;
 
 // "'attr' of 'Type'"
 std::string describe(std::string_view attrName, std::string_view typeName) {

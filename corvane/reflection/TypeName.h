@@ -19,8 +19,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "corvane/platform/EnumType.h"
 #include "corvane/platform/Types.h"
+#include "corvane/reflection/EnumType.h"
 
 namespace Quor {
 

@@ -56,9 +56,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/Export.h"
 #include "corvane/platform/Types.h"
+#include "corvane/reflection/AttrText.h"
 
 namespace Quor {
 

@@ -88,14 +88,14 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/platform/AttrText.h"
-#include "corvane/platform/EnumType.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/Hash.h"
 #include "corvane/platform/Node.h"
 #include "corvane/platform/Publisher.h"
-#include "corvane/platform/TypeName.h"
 #include "corvane/platform/Types.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/EnumType.h"
+#include "corvane/reflection/Hash.h"
+#include "corvane/reflection/TypeName.h"
 
 namespace Quor {
 

@@ -1,4 +1,4 @@
-#include "corvane/platform/ModuleRegistry.h"
+#include "corvane/reflection/ModuleRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/platform/EnumType.h"
-#include "corvane/platform/HostTypes.h"
+#include "corvane/reflection/EnumType.h"
+#include "corvane/reflection/HostTypes.h"
 
 namespace RegistryTest {
 

@@ -23,12 +23,12 @@
 #include <string>
 #include <string_view>
 
-#include "corvane/platform/AttrText.h"
 #include "corvane/platform/ChipType.h"
 #include "corvane/platform/Export.h"
-#include "corvane/platform/Hash.h"
-#include "corvane/platform/TypeName.h"
 #include "corvane/platform/Types.h"
+#include "corvane/reflection/AttrText.h"
+#include "corvane/reflection/Hash.h"
+#include "corvane/reflection/TypeName.h"
 
 // Bounded integers of the host's unsigned-integer module. Construction from a number above max
 // throws Pelago::RangeException: "U3::value < 0 or > 0x07 not allowed",

@@ -1,4 +1,4 @@
-#include "corvane/platform/HostTypes.h"
+#include "corvane/reflection/HostTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <unordered_set>
 
-#include "corvane/platform/testing/TextTestSupport.h"
+#include "corvane/reflection/testing/TextTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "corvane/platform/AttrText.h"
+#include "corvane/reflection/AttrText.h"
 
 #include <limits>
 
 #include "corvane/platform/EchoText.h"
+#include "corvane/reflection/internal/Quoted.h"
 
 namespace Quor {
 namespace {
@@ -36,12 +37,7 @@ std::string describeFound(std::string_view text, std::size_t pos) {
   return "'" + echoText(text.substr(pos, end - pos), kMaxShown) + "'";
 }
 
-std::string quoted(std::string_view token) {
-  std::string out = "'";
-  out += token;
-  out += '\'';
-  return out;
-}
+using detail::quoted;
 
 std::string hexText(U64 max) {
   std::string digits;
