@@ -12,6 +12,7 @@
 
 #include "bench/Compare.h"
 #include "corvane/checked/Bulk.h"
+#include "corvane/checked/internal/Bulk.h"
 
 namespace {
 
@@ -91,15 +92,24 @@ CORVANE_BENCH_OPAQUE void baseAndEntry(U32 base, U32 count, const U64* entries, 
 const std::vector<const char*> kMapIndexes = {"mapIndex0", "mapIndex1", "mapIndex2", "mapIndex3",
                                               "mapIndex4", "mapIndex5", "mapIndex6", "mapIndex7"};
 
+// The pack benchmarks run once with the loops pack picks on this processor (argument 0) and once
+// with the target's own loops (argument 1), so that the figure for a processor without wider
+// vectors is measured too.
+detail::Isa isaOf(const benchmark::State& state) {
+  if (state.range(0) == 0) return detail::widestIsa();
+  return detail::Isa::baseline;
+}
+
 void BM_PackOneWordTable(benchmark::State& state) {
   Columns c("IppbRemarkResultMem", Hardware::BCM88690_B0, {"networkQos", "reserved"});
   const std::vector<Column> in = c.in();
+  const detail::Isa isa = isaOf(state);
   Corvane::Bench::compare<1>(
-      state, [&](int) { pack(c.layout, in, c.words); },
+      state, [&](int) { detail::pack(c.layout, in, c.words, isa); },
       [&](int) { packOneWord(c.values[0].data(), c.values[1].data(), c.words.data(), c.entries); });
   state.counters["entries"] = static_cast<double>(c.entries);
 }
-BENCHMARK(BM_PackOneWordTable);
+BENCHMARK(BM_PackOneWordTable)->ArgName("baselineIsa")->Arg(0)->Arg(1);
 
 void BM_UnpackOneWordTable(benchmark::State& state) {
   Columns c("IppbRemarkResultMem", Hardware::BCM88690_B0, {"networkQos", "reserved"});
@@ -116,11 +126,12 @@ BENCHMARK(BM_UnpackOneWordTable);
 void BM_PackThreeWordTable(benchmark::State& state) {
   Columns c("IppbRemarkMapIndexExplicitValueMem", Hardware::BCM88870_A0, kMapIndexes);
   const std::vector<Column> in = c.in();
+  const detail::Isa isa = isaOf(state);
   Corvane::Bench::compare<1>(
-      state, [&](int) { pack(c.layout, in, c.words); },
+      state, [&](int) { detail::pack(c.layout, in, c.words, isa); },
       [&](int) { packThreeWords(c.values, c.words.data(), c.entries); });
 }
-BENCHMARK(BM_PackThreeWordTable);
+BENCHMARK(BM_PackThreeWordTable)->ArgName("baselineIsa")->Arg(0)->Arg(1);
 
 void BM_UnpackThreeWordTable(benchmark::State& state) {
   Columns c("IppbRemarkMapIndexExplicitValueMem", Hardware::BCM88870_A0, kMapIndexes);

@@ -3,14 +3,47 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "corvane/checked/Errors.h"
 #include "corvane/checked/Names.h"
+#include "corvane/checked/internal/Bulk.h"
 #include "corvane/checked/internal/TableRecord.h"
 
 namespace Corvane::Checked {
 namespace {
+
+// Room for up to `capacity` values, filled in order: in the object itself when they are few (the
+// usual number of columns and words), else in one allocation, so that a call on a few columns
+// allocates nothing but what its rows need.
+template <class T, std::size_t N>
+class Scratch {
+ public:
+  // Values are left unset (the room in the object is not cleared: most calls use little of it),
+  // except that `zeroed` sets the first `capacity` to T{}.
+  explicit Scratch(std::size_t capacity, bool zeroed = false)
+      : heap_(capacity > N ? std::make_unique_for_overwrite<T[]>(capacity) : nullptr),
+        data_(heap_ ? heap_.get() : inline_) {
+    if (zeroed) std::fill(data_, data_ + capacity, T{});
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  void push_back(const T& value) { data_[size_++] = value; }
+  T& emplace_back() { return data_[size_++]; }
+  T& back() { return data_[size_ - 1]; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  std::size_t size() const { return size_; }
+  T* data() { return data_; }
+
+ private:
+  T inline_[N];
+  std::unique_ptr<T[]> heap_;
+  T* data_;
+  std::size_t size_ = 0;
+};
 
 // Where a field of at most 64 bits lies in an image: its first word, the bit it starts at in that
 // word, and the mask of its bits in each of the (at most three) words it touches.
@@ -22,18 +55,28 @@ struct Span {
   U64 valueMask;
 };
 
-Span spanOf(const Entry& layout, const Field& f) {
-  if (f.width > 64) {
-    throw BadInput("field " + std::string(f.info.name) + " of " + layout.describe() + " is " +
-                   std::to_string(f.width) +
-                   " bits wide: wider than 64 bits, it is set entry by entry, not in bulk");
-  }
-  Span s{f.offset / 32u, f.offset % 32u, 0, {0, 0, 0}, 0};
+[[noreturn, gnu::cold, gnu::noinline]] void refuseWide(const Entry& layout, const Field& f) {
+  throw BadInput("field " + std::string(f.info.name) + " of " + layout.describe() + " is " +
+                 std::to_string(f.width) +
+                 " bits wide: wider than 64 bits, it is set entry by entry, not in bulk");
+}
+
+// Where field f lies, into `s`. Made in place: a span made elsewhere and copied was read back
+// while its narrower stores were still in flight, which stalled calls on few rows.
+void spanOf(const Entry& layout, const Field& f, Span& s) {
+  if (f.width > 64) refuseWide(layout, f);
+  s.word = f.offset / 32u;
+  s.shift = f.offset % 32u;
   s.valueMask = f.width == 64 ? ~U64{0} : (U64{1} << f.width) - 1;
   const unsigned end = s.shift + f.width;  // one past the last bit, from the first word
   s.words = (end + 31) / 32;
-  for (unsigned bit = s.shift; bit < end; ++bit) s.mask[bit / 32] |= U32{1} << (bit % 32);
-  return s;
+  for (unsigned w = 0; w < 3; ++w) {
+    // The field's bits [low, high) of word w: none (low == high) in a word it does not reach.
+    const unsigned first = 32 * w;
+    const unsigned low = std::max(s.shift, first) - first;
+    const unsigned high = std::max(std::min(end, first + 32), first) - first;
+    s.mask[w] = high > low ? static_cast<U32>(((U64{1} << (high - low)) - 1) << low) : 0;
+  }
 }
 
 // How a group of pieces goes into a word of the image: the first group of the word assigns it, a
@@ -61,63 +104,139 @@ struct Group {
   Piece pieces[kGroup];
 };
 
-// Two values and four words, for the loops below: the compiler's vector types of 16 bytes, which
-// it maps to the machine's vector registers where it has them and to plain words where it has not.
-using Values2 = U64 __attribute__((vector_size(16)));
-using Words4 = U32 __attribute__((vector_size(16)));
+// The loops below work L rows a step in the compiler's vector types: L values of a column in two
+// vectors of 64-bit lanes, and L words of the image in one vector of 32-bit lanes. The compiler
+// maps them to the machine's vector registers where it has them and to plain words where it has
+// not. Each loop is compiled once per instruction set (pack's entry points below): the helpers
+// are always inlined, so that they take their caller's.
+#define CORVANE_BULK_INLINE [[gnu::always_inline]] inline
 
-// The low words of four values, two by two, in order.
-inline Words4 lowWords(Values2 a, Values2 b) {
-  const Words4 wa = std::bit_cast<Words4>(a), wb = std::bit_cast<Words4>(b);
-  if constexpr (std::endian::native == std::endian::little) {
-    return __builtin_shufflevector(wa, wb, 0, 2, 4, 6);
+template <unsigned L>
+struct Lanes;
+template <>
+struct Lanes<4> {
+  using Values = U64 __attribute__((vector_size(16)));
+  using Words = U32 __attribute__((vector_size(16)));
+  using Floats = float __attribute__((vector_size(16)));
+};
+template <>
+struct Lanes<8> {
+  using Values = U64 __attribute__((vector_size(32)));
+  using Words = U32 __attribute__((vector_size(32)));
+  using Floats = float __attribute__((vector_size(32)));
+};
+
+// The low words of the values of two vectors, in the order of a shuffle within each 16 bytes: for
+// four lanes the rows' order, for eight rows 0, 1, 4, 5, 2, 3, 6, 7, which `inRowOrder` puts right
+// once for a whole group of pieces (a shuffle across the halves of a 32-byte register costs more).
+// Vectors go by reference: 32-byte ones passed by value would take another convention where AVX
+// is off.
+template <unsigned L>
+CORVANE_BULK_INLINE void lowWords(const typename Lanes<L>::Values& a,
+                                  const typename Lanes<L>::Values& b,
+                                  typename Lanes<L>::Words& out) {
+  // Shuffled as floats: GCC then picks the one shuffle of two registers x86 has for this (shufps),
+  // where for integers it shuffles each and blends.
+  using Floats = typename Lanes<L>::Floats;
+  Floats fa, fb, low;
+  std::memcpy(&fa, &a, sizeof fa);
+  std::memcpy(&fb, &b, sizeof fb);
+  constexpr int h = std::endian::native == std::endian::little ? 0 : 1;
+  if constexpr (L == 4) {
+    low = __builtin_shufflevector(fa, fb, 0 + h, 2 + h, 4 + h, 6 + h);
   } else {
-    return __builtin_shufflevector(wa, wb, 1, 3, 5, 7);
+    low =
+        __builtin_shufflevector(fa, fb, 0 + h, 2 + h, 8 + h, 10 + h, 4 + h, 6 + h, 12 + h, 14 + h);
   }
+  std::memcpy(&out, &low, sizeof out);
 }
 
-// One piece's bits of four rows into `word`, its values ORed into `seen`.
-template <bool continued>
-inline void packStep(const U64* values, unsigned shift, Words4& word, Values2& seen) {
-  Values2 a, b;
+template <unsigned L>
+CORVANE_BULK_INLINE void inRowOrder(typename Lanes<L>::Words& words) {
+  if constexpr (L == 8) words = __builtin_shufflevector(words, words, 0, 1, 4, 5, 2, 3, 6, 7);
+}
+
+// A piece's shift. With eight lanes (AVX2) it is a vector of the count in every lane, so that each
+// shift is one operation on the vector units (vpsllvd, vpsrlvq); a shift by a count in a register
+// also takes the shuffle unit, which the loop needs for its shuffles.
+template <unsigned L>
+struct Shift {
+  explicit Shift(unsigned n) : count(n) {}
+  unsigned count;
+};
+template <>
+struct Shift<8> {
+  explicit Shift(unsigned n) : words{n, n, n, n, n, n, n, n}, values{n, n, n, n} {}
+  Lanes<8>::Words words;
+  Lanes<8>::Values values;
+};
+
+// One piece's bits of L rows into `word` (in lowWords' order), its values ORed into `seen`.
+template <unsigned L, bool continued>
+CORVANE_BULK_INLINE void packStep(const U64* values, const Shift<L>& shift,
+                                  typename Lanes<L>::Words& word, typename Lanes<L>::Values& seen) {
+  typename Lanes<L>::Values a, b;
   std::memcpy(&a, values, sizeof a);
-  std::memcpy(&b, values + 2, sizeof b);
+  std::memcpy(&b, values + L / 2, sizeof b);
 #if defined(__SSE2__)
   // Each value loaded once: without this GCC loads them again for the shuffle below.
   asm("" : "+x"(a), "+x"(b));
 #endif
   seen |= a | b;
+  typename Lanes<L>::Words low;
   if constexpr (continued) {
-    word |= lowWords(a >> shift, b >> shift);
+    if constexpr (L == 8) {
+      lowWords<L>(a >> shift.values, b >> shift.values, low);
+    } else {
+      lowWords<L>(a >> shift.count, b >> shift.count, low);
+    }
+    word |= low;
   } else {
-    word |= lowWords(a, b) << shift;
+    lowWords<L>(a, b, low);
+    if constexpr (L == 8) {
+      word |= low << shift.words;
+    } else {
+      word |= low << shift.count;
+    }
   }
 }
 
-// One group's word of a run of rows (`out`, one word a row), four rows a step. The values of each
+// One group's word of a run of rows (`out`, one word a row), L rows a step. The values of each
 // piece are ORed together into `seen`, so that one test of the result against the field's width
 // checks them all, outside the loop. The accumulators are named, not an array, so that they stay
 // in registers.
-template <unsigned K, Write mode, bool continued>
-void packGroup(const Group& g, const U64* const* v, U32* out, std::size_t n, U64* seen) {
-  const unsigned s0 = g.pieces[0].shift, s1 = g.pieces[1].shift, s2 = g.pieces[2].shift,
-                 s3 = g.pieces[3].shift;
-  Values2 a0{}, a1{}, a2{}, a3{};
+template <unsigned L, unsigned K, Write mode, bool continued>
+CORVANE_BULK_INLINE void packGroup(const Group& g, const U64* const* v, U32* out, std::size_t n,
+                                   U64* seen) {
+  using Values = typename Lanes<L>::Values;
+  using Words = typename Lanes<L>::Words;
+  const Shift<L> s0(g.pieces[0].shift), s1(g.pieces[1].shift), s2(g.pieces[2].shift),
+      s3(g.pieces[3].shift);
+  Values a0{}, a1{}, a2{}, a3{};
   const U32 keep = ~g.mask;
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Words4 word{};
-    if constexpr (mode != Write::assign) std::memcpy(&word, out + i, sizeof word);
-    if constexpr (mode == Write::replace) word &= keep;
-    packStep<continued>(v[0] + i, s0, word, a0);
-    if constexpr (K > 1) packStep<continued>(v[1] + i, s1, word, a1);
-    if constexpr (K > 2) packStep<continued>(v[2] + i, s2, word, a2);
-    if constexpr (K > 3) packStep<continued>(v[3] + i, s3, word, a3);
+  for (; i + L <= n; i += L) {
+    Words word{};
+    packStep<L, continued>(v[0] + i, s0, word, a0);
+    if constexpr (K > 1) packStep<L, continued>(v[1] + i, s1, word, a1);
+    if constexpr (K > 2) packStep<L, continued>(v[2] + i, s2, word, a2);
+    if constexpr (K > 3) packStep<L, continued>(v[3] + i, s3, word, a3);
+    inRowOrder<L>(word);
+    if constexpr (mode != Write::assign) {
+      Words before;
+      std::memcpy(&before, out + i, sizeof before);
+      if constexpr (mode == Write::replace) before &= keep;
+      word |= before;
+    }
     std::memcpy(out + i, &word, sizeof word);
   }
-  const Values2 acc[] = {a0, a1, a2, a3};
-  for (unsigned p = 0; p < K; ++p) seen[p] = acc[p][0] | acc[p][1];
-  // The last rows, fewer than four.
+  const Values acc[] = {a0, a1, a2, a3};
+  for (unsigned p = 0; p < K; ++p) {
+    U64 all = 0;
+    for (unsigned lane = 0; lane < L / 2; ++lane) all |= acc[p][lane];
+    seen[p] = all;
+  }
+  // The last rows, fewer than L.
   for (; i < n; ++i) {
     U32 word = 0;
     if constexpr (mode == Write::merge) word = out[i];
@@ -132,47 +251,53 @@ void packGroup(const Group& g, const U64* const* v, U32* out, std::size_t n, U64
   }
 }
 
-template <Write mode, bool continued>
-void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n, U64* seen) {
+template <unsigned L, Write mode, bool continued>
+CORVANE_BULK_INLINE void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n,
+                                  U64* seen) {
   switch (g.count) {
     case 1:
-      return packGroup<1, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 1, mode, continued>(g, values, out, n, seen);
     case 2:
-      return packGroup<2, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 2, mode, continued>(g, values, out, n, seen);
     case 3:
-      return packGroup<3, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 3, mode, continued>(g, values, out, n, seen);
     default:
-      return packGroup<4, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 4, mode, continued>(g, values, out, n, seen);
   }
 }
 
-template <Write mode>
-void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n, U64* seen) {
-  if (g.continued) return runGroup<mode, true>(g, values, out, n, seen);
-  runGroup<mode, false>(g, values, out, n, seen);
+template <unsigned L, Write mode>
+CORVANE_BULK_INLINE void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n,
+                                  U64* seen) {
+  if (g.continued) return runGroup<L, mode, true>(g, values, out, n, seen);
+  runGroup<L, mode, false>(g, values, out, n, seen);
 }
 
-void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n, U64* seen) {
+template <unsigned L>
+CORVANE_BULK_INLINE void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n,
+                                  U64* seen) {
   switch (g.mode) {
     case Write::assign:
-      return runGroup<Write::assign>(g, values, out, n, seen);
+      return runGroup<L, Write::assign>(g, values, out, n, seen);
     case Write::merge:
-      return runGroup<Write::merge>(g, values, out, n, seen);
+      return runGroup<L, Write::merge>(g, values, out, n, seen);
     case Write::replace:
-      return runGroup<Write::replace>(g, values, out, n, seen);
+      return runGroup<L, Write::replace>(g, values, out, n, seen);
   }
 }
 
 // The words of a block of rows, word j of row i at words[j * rows + i], into their images at
 // `out` (row i at out[i * width]); images of two and three words four rows a step.
-inline Words4 load4(const U32* p) {
+using Words4 = Lanes<4>::Words;
+CORVANE_BULK_INLINE Words4 load4(const U32* p) {
   Words4 w;
   std::memcpy(&w, p, sizeof w);
   return w;
 }
-inline void store4(U32* p, Words4 w) { std::memcpy(p, &w, sizeof w); }
+CORVANE_BULK_INLINE void store4(U32* p, Words4 w) { std::memcpy(p, &w, sizeof w); }
 
-void interleave(const U32* words, std::size_t rows, std::size_t width, U32* out) {
+CORVANE_BULK_INLINE void interleave(const U32* words, std::size_t rows, std::size_t width,
+                                    U32* out) {
   std::size_t i = 0;
   if (width == 2) {
     for (; i + 4 <= rows; i += 4, out += 8) {
@@ -196,6 +321,58 @@ void interleave(const U32* words, std::size_t rows, std::size_t width, U32* out)
     for (std::size_t j = 0; j < width; ++j) out[j] = words[j * rows + i];
   }
 }
+
+// What pack's loops work from: the columns, the plan (groups[wordStart[j] .. wordStart[j + 1])
+// are word j's), the words of the images, and room for a block of gathered words (none for a
+// one-word image) and for each column's OR of its values.
+struct PackJob {
+  std::span<const Column> columns;
+  const Group* groups;
+  const std::size_t* wordStart;
+  std::size_t width;
+  std::size_t n;
+  U32* words;
+  U32* gathered;
+  U64* stray;
+};
+
+// Rows a block at a time: each word of the block's images gathers in a small buffer, one word a
+// row, and the buffer is interleaved into the images (a one-word image is written in place).
+// Every value goes into its column's OR in the same passes.
+constexpr std::size_t kBlock = 512;
+
+template <unsigned L>
+CORVANE_BULK_INLINE void packRows(const PackJob& job) {
+  const std::size_t width = job.width;
+  // A one-word image needs no block: its rows go in one run.
+  const std::size_t block = width == 1 ? job.n : kBlock;
+  for (std::size_t first = 0; first < job.n; first += block) {
+    const std::size_t rows = std::min(block, job.n - first);
+    for (std::size_t j = 0; j < width; ++j) {
+      U32* out = width == 1 ? job.words + first : job.gathered + j * rows;
+      if (job.wordStart[j] == job.wordStart[j + 1]) std::fill(out, out + rows, 0u);
+      for (std::size_t gi = job.wordStart[j]; gi < job.wordStart[j + 1]; ++gi) {
+        const Group& g = job.groups[gi];
+        const U64* values[kGroup] = {};
+        U64 seen[kGroup] = {};
+        for (unsigned p = 0; p < g.count; ++p) {
+          values[p] = job.columns[g.pieces[p].column].values.data() + first;
+        }
+        runGroup<L>(g, values, out, rows, seen);
+        for (unsigned p = 0; p < g.count; ++p) job.stray[g.pieces[p].column] |= seen[p];
+      }
+    }
+    if (width != 1) interleave(job.gathered, rows, width, job.words + first * width);
+  }
+}
+
+// The loops once per instruction set, each compiled for it.
+void packRowsBaseline(const PackJob& job) { packRows<4>(job); }
+
+#if defined(__x86_64__)
+#define CORVANE_BULK_AVX2 1
+[[gnu::target("avx2")]] void packRowsAvx2(const PackJob& job) { packRows<8>(job); }
+#endif
 
 // Every row's value of one column from the images: its bits of up to three words, joined.
 template <unsigned parts, bool unit>
@@ -221,27 +398,46 @@ void checkSize(const Entry& layout, std::size_t words, std::size_t entries) {
 
 }  // namespace
 
-void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> words) {
+namespace detail {
+
+bool runs(Isa isa) noexcept {
+  switch (isa) {
+    case Isa::baseline:
+      return true;
+    case Isa::avx2:
+#if defined(CORVANE_BULK_AVX2)
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+Isa widestIsa() noexcept { return runs(Isa::avx2) ? Isa::avx2 : Isa::baseline; }
+
+void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> words, Isa isa) {
+  if (!runs(isa)) throw BadInput("this processor does not run the loops asked for");
   const std::size_t width = layout.shape().width;
   const std::size_t n = columns.empty() ? words.size() / std::max<std::size_t>(width, 1)
                                         : columns.front().values.size();
-  std::vector<Span> spans;
-  spans.reserve(columns.size());
+  Scratch<Span, 16> spans(columns.size());
   for (const Column& c : columns) {
     if (c.values.size() != n) {
       throw BadInput("column " + std::string(c.field.info.name) + " has " +
                      std::to_string(c.values.size()) + " values where the first has " +
                      std::to_string(n));
     }
-    spans.push_back(spanOf(layout, c.field));
+    spanOf(layout, c.field, spans.emplace_back());
   }
   checkSize(layout, words.size(), n);
 
   // The plan: for each word of the image, the pieces of the columns that touch it in column
   // order, gathered into groups of disjoint bits; groups[wordStart[j] .. wordStart[j + 1]) are
   // word j's.
-  std::vector<Group> groups;
-  std::vector<std::size_t> wordStart(width + 1, 0);
+  // A piece is one column's part of one word, and each is in one group.
+  Scratch<Group, 16> groups(3 * columns.size());
+  Scratch<std::size_t, 16> wordStart(width + 1, true);
   for (std::size_t j = 0; j < width; ++j) {
     wordStart[j] = groups.size();
     U32 touched = 0;  // bits of the word's groups before the open one
@@ -272,31 +468,23 @@ void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> w
   }
   wordStart[width] = groups.size();
 
-  // Rows a block at a time: each word of the block's images gathers in a small buffer, one word a
-  // row, and the buffer is interleaved into the images (a one-word image is written in place).
-  // Every value goes into its column's OR in the same passes; a value too wide then clears the
-  // words, so that no image is left half made.
-  constexpr std::size_t kBlock = 512;
-  std::vector<U32> gathered(width == 1 ? 0 : width * kBlock);
-  std::vector<U64> stray(columns.size(), 0);
-  for (std::size_t first = 0; first < n; first += kBlock) {
-    const std::size_t rows = std::min(kBlock, n - first);
-    for (std::size_t j = 0; j < width; ++j) {
-      U32* out = width == 1 ? words.data() + first : gathered.data() + j * rows;
-      if (wordStart[j] == wordStart[j + 1]) std::fill(out, out + rows, 0u);
-      for (std::size_t gi = wordStart[j]; gi < wordStart[j + 1]; ++gi) {
-        const Group& g = groups[gi];
-        const U64* values[kGroup] = {};
-        U64 seen[kGroup] = {};
-        for (unsigned p = 0; p < g.count; ++p) {
-          values[p] = columns[g.pieces[p].column].values.data() + first;
-        }
-        runGroup(g, values, out, rows, seen);
-        for (unsigned p = 0; p < g.count; ++p) stray[g.pieces[p].column] |= seen[p];
-      }
-    }
-    if (width != 1) interleave(gathered.data(), rows, width, words.data() + first * width);
+  // A value too wide is found after the loops, from each column's OR; it then clears the words,
+  // so that no image is left half made.
+  const std::unique_ptr<U32[]> gathered =
+      width == 1 ? nullptr : std::make_unique_for_overwrite<U32[]>(width * kBlock);
+  Scratch<U64, 16> stray(columns.size(), true);
+  const PackJob job{columns, groups.data(), wordStart.data(), width,
+                    n,       words.data(),  gathered.get(),   stray.data()};
+#if defined(CORVANE_BULK_AVX2)
+  if (isa == Isa::avx2) {
+    packRowsAvx2(job);
+  } else {
+    packRowsBaseline(job);
   }
+#else
+  static_cast<void>(isa);
+  packRowsBaseline(job);
+#endif
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const U64 outside = ~spans[k].valueMask;
     if ((stray[k] & outside) == 0) continue;
@@ -312,6 +500,12 @@ void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> w
   }
 }
 
+}  // namespace detail
+
+void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> words) {
+  detail::pack(layout, columns, words, detail::widestIsa());
+}
+
 void unpack(const Entry& layout, std::span<const U32> words, std::span<const ColumnOut> columns) {
   const std::size_t width = layout.shape().width;
   const std::size_t n = words.size() / std::max<std::size_t>(width, 1);
@@ -324,7 +518,7 @@ void unpack(const Entry& layout, std::span<const U32> words, std::span<const Col
                      std::to_string(c.values.size()) + " values, not the " + std::to_string(n) +
                      " entries of the words");
     }
-    spans.push_back(spanOf(layout, c.field));
+    spanOf(layout, c.field, spans.emplace_back());
   }
   const bool unit = width == 1;
   for (std::size_t k = 0; k < columns.size(); ++k) {

@@ -12,6 +12,7 @@
 
 #include "corvane/checked/Errors.h"
 #include "corvane/checked/Table.h"
+#include "corvane/checked/internal/Bulk.h"
 
 namespace Corvane::Checked {
 namespace {
@@ -26,6 +27,15 @@ std::vector<Field> narrowFields(const Entry& e) {
 }
 
 U64 widest(const Field& f) { return f.width == 64 ? ~U64{0} : (U64{1} << f.width) - 1; }
+
+// Every set of loops pack has that this processor runs, so that each is checked against the Entry.
+std::vector<detail::Isa> isas() {
+  std::vector<detail::Isa> all;
+  for (const detail::Isa isa : {detail::Isa::baseline, detail::Isa::avx2}) {
+    if (detail::runs(isa)) all.push_back(isa);
+  }
+  return all;
+}
 
 TEST(Bulk, PackAndUnpackAgreeWithTheEntryOnEveryTable) {
   std::mt19937_64 random(7);
@@ -46,15 +56,18 @@ TEST(Bulk, PackAndUnpackAgreeWithTheEntryOnEveryTable) {
         columns.push_back({fields[k], values[k]});
       }
       const std::size_t width = layout.shape().width;
-      std::vector<U32> words(n * width, 0xdeadbeef);
-      pack(layout, columns, words);
-      for (std::size_t i = 0; i < n; ++i) {
-        Entry row = layout;
-        for (std::size_t k = 0; k < fields.size(); ++k)
-          row.set(fields[k], fieldValue(values[k][i]));
-        EXPECT_EQ(std::vector<U32>(words.begin() + i * width, words.begin() + (i + 1) * width),
-                  row.words())
-            << "row " << i;
+      std::vector<U32> words(n * width);
+      for (const detail::Isa isa : isas()) {
+        std::fill(words.begin(), words.end(), 0xdeadbeef);
+        detail::pack(layout, columns, words, isa);
+        for (std::size_t i = 0; i < n; ++i) {
+          Entry row = layout;
+          for (std::size_t k = 0; k < fields.size(); ++k)
+            row.set(fields[k], fieldValue(values[k][i]));
+          EXPECT_EQ(std::vector<U32>(words.begin() + i * width, words.begin() + (i + 1) * width),
+                    row.words())
+              << "row " << i << ", loops " << static_cast<int>(isa);
+        }
       }
       // Unpacked, each column is what the Entry reads from the same image.
       std::vector<std::vector<U64>> back(fields.size(), std::vector<U64>(n));
@@ -101,25 +114,33 @@ TEST(Bulk, LongRunsPackAsTheEntryDoesRowByRow) {
       columns.push_back({fields[k], values[k]});
     }
     const std::size_t width = layout.shape().width;
-    std::vector<U32> words(n * width, 0xdeadbeef);
-    pack(layout, columns, words);
-    for (std::size_t i = 0; i < n; ++i) {
-      Entry row = layout;
-      for (std::size_t k = 0; k < fields.size(); ++k) row.set(fields[k], fieldValue(values[k][i]));
-      ASSERT_EQ(std::vector<U32>(words.begin() + i * width, words.begin() + (i + 1) * width),
-                row.words())
-          << "row " << i;
+    std::vector<U32> words(n * width);
+    for (const detail::Isa isa : isas()) {
+      SCOPED_TRACE("loops " + std::to_string(static_cast<int>(isa)));
+      std::fill(words.begin(), words.end(), 0xdeadbeef);
+      detail::pack(layout, columns, words, isa);
+      for (std::size_t i = 0; i < n; ++i) {
+        Entry row = layout;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+          row.set(fields[k], fieldValue(values[k][i]));
+        }
+        ASSERT_EQ(std::vector<U32>(words.begin() + i * width, words.begin() + (i + 1) * width),
+                  row.words())
+            << "row " << i;
+      }
+      // A value too wide in the last, partial step is found there, and every word is cleared.
+      const U64 kept = values[1][n - 1];
+      values[1][n - 1] = widest(fields[1]) + 1;
+      try {
+        detail::pack(layout, columns, words, isa);
+        ADD_FAILURE() << "a value too wide accepted";
+      } catch (const BadInput& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("row " + std::to_string(n - 1) + ": ", 0), 0u)
+            << e.what();
+      }
+      EXPECT_EQ(words, std::vector<U32>(words.size(), 0));
+      values[1][n - 1] = kept;
     }
-    // A value too wide in the last, partial step is found there, and every word is cleared.
-    values[1][n - 1] = widest(fields[1]) + 1;
-    try {
-      pack(layout, columns, words);
-      ADD_FAILURE() << "a value too wide accepted";
-    } catch (const BadInput& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("row " + std::to_string(n - 1) + ": ", 0), 0u)
-          << e.what();
-    }
-    EXPECT_EQ(words, std::vector<U32>(words.size(), 0));
   }
 }
 

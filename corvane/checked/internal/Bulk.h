@@ -1,0 +1,26 @@
+#pragma once
+
+// The instruction sets the bulk pack has loops for, for the layer's own tests and benchmarks:
+// Checked::pack takes the widest the processor has; these run one by name, so that every loop is
+// tested on a machine that has them all and measured against the same baseline.
+
+#include <span>
+
+#include "corvane/checked/Bulk.h"
+
+namespace Corvane::Checked::detail {
+
+enum class Isa : unsigned char {
+  baseline,  // the target's own (16-byte vectors on x86-64)
+  avx2,      // 32-byte vectors, x86-64 processors with AVX2
+};
+
+// Whether this processor runs the loops of `isa`; the widest it runs.
+CORVANE_API bool runs(Isa isa) noexcept;
+CORVANE_API Isa widestIsa() noexcept;
+
+// Checked::pack with the loops of `isa`, which the processor must run.
+CORVANE_API void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> words,
+                      Isa isa);
+
+}  // namespace Corvane::Checked::detail
