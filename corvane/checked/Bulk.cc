@@ -286,7 +286,7 @@ CORVANE_BULK_INLINE void runGroup(const Group& g, const U64* const* values, U32*
   }
 }
 
-// The words of a block of rows, word j of row i at words[j * rows + i], into their images at
+// The words of a block of rows, word j of row i at word[j][i], into their images at
 // `out` (row i at out[i * width]); images of two and three words four rows a step.
 using Words4 = Lanes<4>::Words;
 CORVANE_BULK_INLINE Words4 load4(const U32* p) {
@@ -296,19 +296,77 @@ CORVANE_BULK_INLINE Words4 load4(const U32* p) {
 }
 CORVANE_BULK_INLINE void store4(U32* p, Words4 w) { std::memcpy(p, &w, sizeof w); }
 
-CORVANE_BULK_INLINE void interleave(const U32* words, std::size_t rows, std::size_t width,
+// Eight words as floats, and their halves into memory: see lowWords for why floats.
+using Floats8 = Lanes<8>::Floats;
+CORVANE_BULK_INLINE void load8(const U32* p, Floats8& f) { std::memcpy(&f, p, sizeof f); }
+CORVANE_BULK_INLINE void storeHalves(U32* low, U32* high, const Floats8& f) {
+  const Lanes<4>::Floats h = __builtin_shufflevector(f, f, 4, 5, 6, 7);
+  std::memcpy(low, &f, 16);
+  std::memcpy(high, &h, 16);
+}
+
+// Eight rows of two or three words: the words paired within each 16 bytes (rows 0, 1, 4, 5 and
+// 2, 3, 6, 7), then each 16 bytes stored where its rows go. A row of three words takes a 16-byte
+// store whose last word lands on the next row's first, which that row's store then writes: the
+// loop stops while a row still follows. Returns the rows done.
+CORVANE_BULK_INLINE std::size_t interleave8(const U32* const* word, std::size_t rows,
+                                            std::size_t width, U32* out) {
+  std::size_t i = 0;
+  Floats8 a, b, c;
+  if (width == 2) {
+    for (; i + 8 <= rows; i += 8, out += 16) {
+      load8(word[0] + i, a);
+      load8(word[1] + i, b);
+      const Floats8 t0 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+      const Floats8 t1 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+      storeHalves(out, out + 8, t0);
+      storeHalves(out + 4, out + 12, t1);
+    }
+  } else if (width == 3) {
+    for (; i + 8 < rows; i += 8, out += 24) {
+      load8(word[0] + i, a);
+      load8(word[1] + i, b);
+      load8(word[2] + i, c);
+      const Floats8 t0 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+      const Floats8 t1 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+      // Rows r and r + 4 each: its three words and one the next row overwrites.
+      const Floats8 r0 = __builtin_shufflevector(t0, c, 0, 1, 8, 8, 4, 5, 12, 12);
+      const Floats8 r1 = __builtin_shufflevector(t0, c, 2, 3, 9, 9, 6, 7, 13, 13);
+      const Floats8 r2 = __builtin_shufflevector(t1, c, 0, 1, 10, 10, 4, 5, 14, 14);
+      const Floats8 r3 = __builtin_shufflevector(t1, c, 2, 3, 11, 11, 6, 7, 15, 15);
+      const Lanes<4>::Floats h0 = __builtin_shufflevector(r0, r0, 4, 5, 6, 7);
+      const Lanes<4>::Floats h1 = __builtin_shufflevector(r1, r1, 4, 5, 6, 7);
+      const Lanes<4>::Floats h2 = __builtin_shufflevector(r2, r2, 4, 5, 6, 7);
+      const Lanes<4>::Floats h3 = __builtin_shufflevector(r3, r3, 4, 5, 6, 7);
+      std::memcpy(out, &r0, 16);
+      std::memcpy(out + 3, &r1, 16);
+      std::memcpy(out + 6, &r2, 16);
+      std::memcpy(out + 9, &r3, 16);
+      std::memcpy(out + 12, &h0, 16);
+      std::memcpy(out + 15, &h1, 16);
+      std::memcpy(out + 18, &h2, 16);
+      std::memcpy(out + 21, &h3, 16);
+    }
+  }
+  return i;
+}
+
+template <unsigned L>
+CORVANE_BULK_INLINE void interleave(const U32* const* word, std::size_t rows, std::size_t width,
                                     U32* out) {
   std::size_t i = 0;
-  if (width == 2) {
+  if constexpr (L == 8) {
+    i = interleave8(word, rows, width, out);
+    out += i * width;
+  } else if (width == 2) {
     for (; i + 4 <= rows; i += 4, out += 8) {
-      const Words4 a = load4(words + i), b = load4(words + rows + i);
+      const Words4 a = load4(word[0] + i), b = load4(word[1] + i);
       store4(out, __builtin_shufflevector(a, b, 0, 4, 1, 5));
       store4(out + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
     }
   } else if (width == 3) {
     for (; i + 4 <= rows; i += 4, out += 12) {
-      const Words4 a = load4(words + i), b = load4(words + rows + i),
-                   c = load4(words + 2 * rows + i);
+      const Words4 a = load4(word[0] + i), b = load4(word[1] + i), c = load4(word[2] + i);
       const Words4 ab = __builtin_shufflevector(a, b, 0, 4, 1, 5);      // a0 b0 a1 b1
       const Words4 abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // a2 b2 a3 b3
       const Words4 bc = __builtin_shufflevector(ab, c, 3, 5, 3, 5);     // b1 c1
@@ -318,7 +376,7 @@ CORVANE_BULK_INLINE void interleave(const U32* words, std::size_t rows, std::siz
     }
   }
   for (; i < rows; ++i, out += width) {
-    for (std::size_t j = 0; j < width; ++j) out[j] = words[j * rows + i];
+    for (std::size_t j = 0; j < width; ++j) out[j] = word[j][i];
   }
 }
 
@@ -333,6 +391,7 @@ struct PackJob {
   std::size_t n;
   U32* words;
   U32* gathered;
+  const U32** sources;  // where each word of a block's rows is: in `gathered`, or kZeros
   U64* stray;
 };
 
@@ -340,6 +399,7 @@ struct PackJob {
 // row, and the buffer is interleaved into the images (a one-word image is written in place).
 // Every value goes into its column's OR in the same passes.
 constexpr std::size_t kBlock = 512;
+constexpr U32 kZeros[kBlock] = {};
 
 template <unsigned L>
 CORVANE_BULK_INLINE void packRows(const PackJob& job) {
@@ -350,7 +410,10 @@ CORVANE_BULK_INLINE void packRows(const PackJob& job) {
     const std::size_t rows = std::min(block, job.n - first);
     for (std::size_t j = 0; j < width; ++j) {
       U32* out = width == 1 ? job.words + first : job.gathered + j * rows;
-      if (job.wordStart[j] == job.wordStart[j + 1]) std::fill(out, out + rows, 0u);
+      // A word no column touches is read as zeros.
+      const bool empty = job.wordStart[j] == job.wordStart[j + 1];
+      if (width != 1) job.sources[j] = empty ? kZeros : out;
+      if (empty && width == 1) std::fill(out, out + rows, 0u);
       for (std::size_t gi = job.wordStart[j]; gi < job.wordStart[j + 1]; ++gi) {
         const Group& g = job.groups[gi];
         const U64* values[kGroup] = {};
@@ -362,7 +425,7 @@ CORVANE_BULK_INLINE void packRows(const PackJob& job) {
         for (unsigned p = 0; p < g.count; ++p) job.stray[g.pieces[p].column] |= seen[p];
       }
     }
-    if (width != 1) interleave(job.gathered, rows, width, job.words + first * width);
+    if (width != 1) interleave<L>(job.sources, rows, width, job.words + first * width);
   }
 }
 
@@ -473,8 +536,9 @@ void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> w
   const std::unique_ptr<U32[]> gathered =
       width == 1 ? nullptr : std::make_unique_for_overwrite<U32[]>(width * kBlock);
   Scratch<U64, 16> stray(columns.size(), true);
-  const PackJob job{columns, groups.data(), wordStart.data(), width,
-                    n,       words.data(),  gathered.get(),   stray.data()};
+  Scratch<const U32*, 16> sources(width);
+  const PackJob job{columns,      groups.data(),  wordStart.data(), width,       n,
+                    words.data(), gathered.get(), sources.data(),   stray.data()};
 #if defined(CORVANE_BULK_AVX2)
   if (isa == Isa::avx2) {
     packRowsAvx2(job);
