@@ -400,12 +400,17 @@ struct PackJob {
 // Every value goes into its column's OR in the same passes.
 constexpr std::size_t kBlock = 512;
 constexpr U32 kZeros[kBlock] = {};
+// The room for a block's words, on the stack: a wide image takes fewer rows a block.
+constexpr std::size_t kGathered = 4096;
+constexpr std::size_t blockRows(std::size_t width) {
+  return width <= kGathered / kBlock ? kBlock : kGathered / width;
+}
 
 template <unsigned L>
 CORVANE_BULK_INLINE void packRows(const PackJob& job) {
   const std::size_t width = job.width;
   // A one-word image needs no block: its rows go in one run.
-  const std::size_t block = width == 1 ? job.n : kBlock;
+  const std::size_t block = width == 1 ? job.n : blockRows(width);
   for (std::size_t first = 0; first < job.n; first += block) {
     const std::size_t rows = std::min(block, job.n - first);
     for (std::size_t j = 0; j < width; ++j) {
@@ -533,12 +538,11 @@ void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> w
 
   // A value too wide is found after the loops, from each column's OR; it then clears the words,
   // so that no image is left half made.
-  const std::unique_ptr<U32[]> gathered =
-      width == 1 ? nullptr : std::make_unique_for_overwrite<U32[]>(width * kBlock);
+  U32 gathered[kGathered];
   Scratch<U64, 16> stray(columns.size(), true);
   Scratch<const U32*, 16> sources(width);
-  const PackJob job{columns,      groups.data(),  wordStart.data(), width,       n,
-                    words.data(), gathered.get(), sources.data(),   stray.data()};
+  const PackJob job{columns,      groups.data(), wordStart.data(), width,       n,
+                    words.data(), gathered,      sources.data(),   stray.data()};
 #if defined(CORVANE_BULK_AVX2)
   if (isa == Isa::avx2) {
     packRowsAvx2(job);
