@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -201,6 +202,8 @@ CORVANE_BULK_INLINE void packStep(const U64* values, const Shift<L>& shift,
   }
 }
 
+constexpr std::uintptr_t kPrefetchAhead = 512;  // bytes: eight lines of 64
+
 // One group's word of a run of rows (`out`, one word a row), L rows a step. The values of each
 // piece are ORed together into `seen`, so that one test of the result against the field's width
 // checks them all, outside the loop. The accumulators are named, not an array, so that they stay
@@ -217,6 +220,16 @@ CORVANE_BULK_INLINE void packGroup(const Group& g, const U64* const* v, U32* out
   std::size_t i = 0;
   for (; i + L <= n; i += L) {
     Words word{};
+    // With AVX2, each column's line eight ahead asked for now: the columns come from beyond the
+    // first-level cache, and the loop runs ahead of what the processor fetches by itself (with
+    // four lanes it does not, and the prefetches only cost). An address past a column's end is
+    // never read (a prefetch does not fault), hence the integer arithmetic.
+    if constexpr (L == 8) {
+      for (unsigned p = 0; p < K; ++p) {
+        __builtin_prefetch(reinterpret_cast<const void*>(
+            reinterpret_cast<std::uintptr_t>(v[p] + i) + kPrefetchAhead));
+      }
+    }
     packStep<L, continued>(v[0] + i, s0, word, a0);
     if constexpr (K > 1) packStep<L, continued>(v[1] + i, s1, word, a1);
     if constexpr (K > 2) packStep<L, continued>(v[2] + i, s2, word, a2);
