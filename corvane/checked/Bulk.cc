@@ -179,8 +179,9 @@ CORVANE_BULK_INLINE void packStep(const U64* values, const Shift<L>& shift,
   typename Lanes<L>::Values a, b;
   std::memcpy(&a, values, sizeof a);
   std::memcpy(&b, values + L / 2, sizeof b);
-#if defined(__SSE2__)
-  // Each value loaded once: without this GCC loads them again for the shuffle below.
+#if defined(__SSE2__) && !defined(__clang__)
+  // Each value loaded once: without this GCC loads them again for the shuffle below. (Clang needs
+  // no help, and checks the register size against the function's own instruction set.)
   asm("" : "+x"(a), "+x"(b));
 #endif
   seen |= a | b;

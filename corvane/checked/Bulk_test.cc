@@ -89,7 +89,7 @@ TEST(Bulk, PackAndUnpackAgreeWithTheEntryOnEveryTable) {
 // Long runs cross the blocks pack works in and end in a partial step; the columns come in
 // reverse order with the first repeated at the end (a later column wins), so that words take
 // several passes and one pass rewrites bits an earlier one set. The tables: those with the most
-// fields, whose words hold more fields than one pass takes.
+// fields, whose words hold more fields than one pass takes, and one of each width.
 TEST(Bulk, LongRunsPackAsTheEntryDoesRowByRow) {
   const Hardware::ChipType chip = Hardware::BCM88870_A0;
   std::vector<Entry> layouts;
@@ -99,7 +99,13 @@ TEST(Bulk, LongRunsPackAsTheEntryDoesRowByRow) {
   std::sort(layouts.begin(), layouts.end(), [](const Entry& a, const Entry& b) {
     return narrowFields(a).size() > narrowFields(b).size();
   });
-  layouts.erase(layouts.begin() + 3, layouts.end());
+  // The three with the most fields, and one of each width, for the loops that interleave words.
+  std::vector<Entry> chosen(layouts.begin(), layouts.begin() + 3);
+  for (const Entry& e : layouts) {
+    const auto sameWidth = [&](const Entry& c) { return c.shape().width == e.shape().width; };
+    if (std::none_of(chosen.begin(), chosen.end(), sameWidth)) chosen.push_back(e);
+  }
+  layouts = chosen;
   std::mt19937_64 random(11);
   for (const Entry& layout : layouts) {
     SCOPED_TRACE(layout.describe());
