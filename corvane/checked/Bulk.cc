@@ -379,14 +379,23 @@ CORVANE_BULK_INLINE void interleave(const U32* const* word, std::size_t rows, st
       store4(out + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
     }
   } else if (width == 3) {
-    for (; i + 4 <= rows; i += 4, out += 12) {
-      const Words4 a = load4(word[0] + i), b = load4(word[1] + i), c = load4(word[2] + i);
-      const Words4 ab = __builtin_shufflevector(a, b, 0, 4, 1, 5);      // a0 b0 a1 b1
-      const Words4 abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // a2 b2 a3 b3
-      const Words4 bc = __builtin_shufflevector(ab, c, 3, 5, 3, 5);     // b1 c1
-      store4(out, __builtin_shufflevector(ab, c, 0, 1, 4, 2));
-      store4(out + 4, __builtin_shufflevector(bc, abHigh, 0, 1, 4, 5));
-      store4(out + 8, __builtin_shufflevector(c, abHigh, 2, 6, 7, 3));
+    // As with eight lanes: a row a 16-byte store, while a row follows.
+    using Floats4 = Lanes<4>::Floats;
+    for (; i + 4 < rows; i += 4, out += 12) {
+      Floats4 a, b, c;
+      std::memcpy(&a, word[0] + i, 16);
+      std::memcpy(&b, word[1] + i, 16);
+      std::memcpy(&c, word[2] + i, 16);
+      const Floats4 t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);  // a0 b0 a1 b1
+      const Floats4 t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // a2 b2 a3 b3
+      const Floats4 r0 = __builtin_shufflevector(t0, c, 0, 1, 4, 4);
+      const Floats4 r1 = __builtin_shufflevector(t0, c, 2, 3, 5, 5);
+      const Floats4 r2 = __builtin_shufflevector(t1, c, 0, 1, 6, 6);
+      const Floats4 r3 = __builtin_shufflevector(t1, c, 2, 3, 7, 7);
+      std::memcpy(out, &r0, 16);
+      std::memcpy(out + 3, &r1, 16);
+      std::memcpy(out + 6, &r2, 16);
+      std::memcpy(out + 9, &r3, 16);
     }
   }
   for (; i < rows; ++i, out += width) {
