@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -223,6 +225,15 @@ constexpr const Field* findFieldById(const Table& t, U32 id) noexcept {
     if (t.fields[i].id == id) return &t.fields[i];
   }
   return nullptr;
+}
+
+// `name`, known to be as long as `text`, spells it: a comparison of a constant number of bytes,
+// which the compiler expands into a few word compares. string_view's == is a call to an
+// out-of-line compare and memcmp wherever the inliner's budget runs out. For generated name
+// dispatches, which switch on the length first.
+template <std::size_t N>
+inline bool spells(std::string_view name, const char (&text)[N]) noexcept {
+  return std::memcmp(name.data(), text, N - 1) == 0;
 }
 
 constexpr const Field* findFieldByName(const Table& t, std::string_view name) noexcept {
