@@ -28,6 +28,8 @@ foreach(header IN LISTS corvane_public_headers)
 endforeach()
 get_property(corvane_generated_files GLOBAL PROPERTY corvane_tablegen_corvane_tables_outputs)
 list(FILTER corvane_generated_files INCLUDE REGEX "\\.h$")
+# The generated internal headers (the library's own, inline) are not part of the API.
+list(FILTER corvane_generated_files EXCLUDE REGEX "/internal/")
 foreach(header IN LISTS corvane_generated_files)
   file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR}/generated/corvane ${header})
   get_filename_component(folder ${relative} DIRECTORY)

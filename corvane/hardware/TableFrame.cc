@@ -75,9 +75,13 @@ std::string variantExpression(U32 variants, const char* name) {
 }  // namespace
 
 std::atomic<const Quor::TraceHandle*> metaInfoTraceHandle{nullptr};
+std::atomic<U32> metaInfoQuietLevels{0};
+// The alias names the word by its symbol; a wrong name stops the build ("undefined symbol").
+extern std::atomic<U32> metaInfoQuietLevelsInLibrary
+    [[gnu::alias("_ZN8Hardware6detail19metaInfoQuietLevelsE")]];
 
 const Quor::TraceHandle& metaInfoTrace() {
-  static const Quor::TraceHandle handle("AsicUtilsCorvaneMetaInfo", false);
+  static const Quor::TraceHandle handle("AsicUtilsCorvaneMetaInfo", false, &metaInfoQuietLevels);
   metaInfoTraceHandle.store(&handle, std::memory_order_release);
   return handle;
 }

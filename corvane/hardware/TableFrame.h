@@ -10,8 +10,11 @@
 //
 // Check order of a field accessor: trace (level 8), chip, variant, buffer length, value.
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -223,6 +226,15 @@ constexpr const Field* findFieldById(const Table& t, U32 id) noexcept {
     if (t.fields[i].id == id) return &t.fields[i];
   }
   return nullptr;
+}
+
+// `name`, known to be as long as `text`, spells it: a comparison of a constant number of bytes,
+// which the compiler expands into a few word compares. string_view's == is a call to an
+// out-of-line compare and memcmp wherever the inliner's budget runs out. For generated name
+// dispatches, which switch on the length first.
+template <std::size_t N>
+inline bool spells(std::string_view name, const char (&text)[N]) noexcept {
+  return std::memcmp(name.data(), text, N - 1) == 0;
 }
 
 constexpr const Field* findFieldByName(const Table& t, std::string_view name) noexcept {
@@ -473,16 +485,31 @@ constexpr U32 entryAddress(const Table& t, const Layout& l, U32 tableEntry,
   return t.isTable ? l.address + tableEntry : l.address + U32{arrayIndex} * l.addrStride;
 }
 
-// Whether level 8 of the tables' handle is known to be off: false before the handle's first use
-// (the caller then takes a path that makes it) and while the level is on. Calls nothing, so a fast
-// path that asks it needs no frame of its own.
-inline bool untraced8() noexcept {
-  const Quor::TraceHandle* handle = metaInfoTraceHandle.load(std::memory_order_acquire);
-  return handle != nullptr && !handle->enabled(8);
+// The complement of the levels of the tables' handle (bit n set: level n is off), which the
+// handle keeps from its construction on; zero before it is made (and after it is gone).
+CORVANE_API extern std::atomic<U32> metaInfoQuietLevels;
+#if defined(CORVANE_BUILDING_LIBRARY)
+// The same word under a hidden name (an alias, TableFrame.cc): the library reaches it with one
+// load, where the exported name costs a load from the GOT first.
+CORVANE_HIDDEN extern std::atomic<U32> metaInfoQuietLevelsInLibrary;
+#endif
+
+inline const std::atomic<U32>& quietLevels() noexcept {
+#if defined(CORVANE_BUILDING_LIBRARY)
+  return metaInfoQuietLevelsInLibrary;
+#else
+  return metaInfoQuietLevels;  // generated classes compiled into a program (the fixture's)
+#endif
 }
 
-// The inputs of an S-channel address question, passed by value in two registers, so that the
-// checked path below is a tail call of the fast one.
+// Whether level 8 of the tables' handle is known to be off: false before the handle's first use
+// (the caller then takes a path that makes it) and while the level is on. One load and no call,
+// so a fast path that asks it needs no frame of its own.
+inline bool untraced8() noexcept {
+  return (quietLevels().load(std::memory_order_relaxed) >> 8 & 1u) != 0;
+}
+
+// The inputs of an S-channel address question, passed by value in two registers.
 struct SchanRequest {
   U32 chipType;
   U32 variant;
@@ -497,23 +524,118 @@ struct SchanRequest {
 CORVANE_API bool checkedSchanAddress(const Table& t, SchanRequest request, U32& address, U32& aux,
                                      U32& block);
 
-// The S-channel address of an entry. Unsupported chip or variant: false, outputs untouched.
-// A call that is not traced and that names an entry, array element and instance of a layout of
-// the class passes every check and writes no trace record, so it is answered here from the
-// layout alone; every other call (traced, a check that fails, a register's extra identifier)
-// goes the checked way.
-inline bool getSchanAddress(const Table& t, U32 chipType, U32 variant, U32& address, U32& aux,
-                            U32& block, U16 identifier, U32 tableEntry, U16 arrayIndex) {
-  const Layout* l = findLayout(t, chipType, variant);
-  if (l != nullptr && untraced8() && (t.isTable ? tableEntry < l->entries : tableEntry == 0) &&
-      arrayIndex < l->arrayElements && identifier < l->instanceCount) [[likely]] {
-    address = entryAddress(t, *l, tableEntry, arrayIndex);
-    aux = l->instances[identifier].aux;
-    block = l->instances[identifier].block;
-    return true;
+// The layouts of a class by variant and chip type (nullptr where the class lacks the pair): how
+// the address operation finds its layout with one load instead of findLayout's mask tests.
+// Derived from the class's layouts at compile time, so it is no second statement of them.
+// Variants run from 0 to the highest variant of any layout (0 alone for most classes); chip types
+// to 31, the width of the chip masks.
+constexpr U32 variantSpan(const Table& t) noexcept {
+  U32 variants = 0;
+  for (U16 i = 0; i < t.layoutCount; ++i) variants |= t.layouts[i].variants;
+  return static_cast<U32>(std::bit_width(variants));
+}
+template <U32 Variants>
+struct LayoutIndex {
+  static constexpr U32 kChips = 32;
+  const Layout* byVariantChip[Variants][kChips];
+};
+template <U32 Variants>
+constexpr LayoutIndex<Variants> layoutIndex(const Table& t) noexcept {
+  LayoutIndex<Variants> out{};
+  for (U32 v = 0; v < Variants; ++v) {
+    for (U32 c = 0; c < LayoutIndex<Variants>::kChips; ++c) {
+      out.byVariantChip[v][c] = findLayout(t, c, v);
+    }
   }
+  return out;
+}
+// One per class, made where its address operation is compiled; hidden in the library, so that
+// it is reached without the GOT.
+template <const Table& t>
+inline constexpr auto kLayoutIndex = layoutIndex<variantSpan(t)>(t);
+
+// The layout of a chip type and variant, or nullptr: findLayout by the index above.
+template <const Table& t>
+inline const Layout* indexedLayout(U32 chipType, U8 variant) noexcept {
+  constexpr auto& index = kLayoutIndex<t>;
+  constexpr U32 variants = variantSpan(t);
+  if constexpr (variants == 1) {
+    // Variant 0 and a chip type below 32, in one comparison (of one 16-bit load, for an object's).
+    if ((U32{variant} << 8 | chipType) >= index.kChips) return nullptr;
+    return index.byVariantChip[0][chipType];
+  } else {
+    if (chipType >= index.kChips || variant >= variants) return nullptr;
+    return index.byVariantChip[variant][chipType];
+  }
+}
+
+// The most array elements of any layout of a class.
+constexpr U32 maxArrayElements(const Table& t) noexcept {
+  U32 most = 0;
+  for (U16 i = 0; i < t.layoutCount; ++i) most = std::max(most, t.layouts[i].arrayElements);
+  return most;
+}
+
+// The S-channel address of an entry when the call needs none of the checked way's work: not
+// traced, and an entry, array element and instance of a layout of the class, so that every check
+// passes. Writes the outputs and returns true, or returns false having written nothing.
+template <const Table& t>
+inline bool quickSchanAddress(U32 chipType, U8 variant, U32& address, U32& aux, U32& block,
+                              U16 identifier, U32 tableEntry, U16 arrayIndex) noexcept {
+  // A class whose layouts all have one array element (every memory table) takes array index 0
+  // alone: a test of the argument, with no load from the layout.
+  constexpr bool oneElement = maxArrayElements(t) == 1;
+  const Layout* l = indexedLayout<t>(chipType, variant);
+  if (l == nullptr || !untraced8() || (t.isTable ? tableEntry >= l->entries : tableEntry != 0) ||
+      (oneElement ? arrayIndex != 0 : arrayIndex >= l->arrayElements) ||
+      identifier >= l->instanceCount) {
+    return false;
+  }
+  address = entryAddress(t, *l, tableEntry, arrayIndex);
+  aux = l->instances[identifier].aux;
+  block = l->instances[identifier].block;
+  return true;
+}
+
+// The checked way, one per class and form, each with the parameters of its form: the fast path
+// below reaches it with a jump that moves no argument.
+template <const Table& t>
+CORVANE_OUT_OF_LINE bool checkedSchanAddressOf(U32 chipType, U8 variant, U32& address, U32& aux,
+                                               U32& block, U16 identifier, U32 tableEntry,
+                                               U16 arrayIndex) {
   return checkedSchanAddress(t, {chipType, variant, tableEntry, identifier, arrayIndex}, address,
                              aux, block);
+}
+template <const Table& t>
+CORVANE_OUT_OF_LINE bool checkedSchanAddressOf(const AsicUtils::AsicBase& obj, U32& address,
+                                               U32& aux, U32& block, U16 identifier, U32 tableEntry,
+                                               U16 arrayIndex) {
+  return checkedSchanAddress(t, {obj.chipType(), obj.variant(), tableEntry, identifier, arrayIndex},
+                             address, aux, block);
+}
+
+// The S-channel address of an entry (static form, and member form for the object's chip and
+// variant). Unsupported chip or variant: false, outputs untouched. The common call is answered
+// inline from the layout; every other (traced, a check that fails, a register's extra
+// identifier) goes the checked way.
+template <const Table& t>
+inline bool getSchanAddress(U32 chipType, U8 variant, U32& address, U32& aux, U32& block,
+                            U16 identifier, U32 tableEntry, U16 arrayIndex) {
+  if (quickSchanAddress<t>(chipType, variant, address, aux, block, identifier, tableEntry,
+                           arrayIndex)) [[likely]] {
+    return true;
+  }
+  return checkedSchanAddressOf<t>(chipType, variant, address, aux, block, identifier, tableEntry,
+                                  arrayIndex);
+}
+template <const Table& t>
+inline bool getSchanAddress(const AsicUtils::AsicBase& obj, U32& address, U32& aux, U32& block,
+                            U16 identifier, U32 tableEntry, U16 arrayIndex) {
+  if (quickSchanAddress<t>(obj.chipType(), obj.variant(), address, aux, block, identifier,
+                           tableEntry, arrayIndex)) [[likely]] {
+    return true;
+  }
+  return checkedSchanAddressOf<t>(obj, address, aux, block, identifier, tableEntry, arrayIndex);
 }
 
 // The getAllFields result from its 32-bit words.

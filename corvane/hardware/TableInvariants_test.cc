@@ -81,4 +81,40 @@ TEST(TableInvariantsTest, EveryClassOnEveryChipAndVariant) {
   }
 }
 
+// The address operation answers its common calls inline, from an index of the class's layouts;
+// every rule is in the checked way (detail::checkedSchanAddress). The two agree for every class,
+// chip, variant and identifier the layout accepts, at the first and last entry of every array
+// element, and on a register's extra identifier.
+TEST(TableInvariantsTest, InlineAddressesAgreeWithTheCheckedWay) {
+  for (const Hardware::TableRecord& entry : Hardware::tableCatalogue()) {
+    const Hardware::detail::Table& t = *entry.table;
+    for (U32 chip = 0; chip < 32; ++chip) {
+      const U32 variants = Hardware::detail::variantsOf(t, chip);
+      for (U8 v = 0; v < 32; ++v) {
+        if (((variants >> v) & 1) == 0) continue;
+        SCOPED_TRACE(testing::Message() << t.name << " chip " << chip << " variant " << int(v));
+        const auto obj = entry.create(static_cast<Hardware::ChipType>(chip), v);
+        const Hardware::detail::Layout& l = *Hardware::detail::findLayout(t, chip, v);
+        const U32 identifiers = t.isTable ? l.instanceCount : l.instanceCount + 1u;
+        for (U32 id = 0; id < identifiers; ++id) {
+          for (U32 element = 0; element < l.arrayElements; ++element) {
+            for (U32 tableEntry : {0u, t.isTable ? l.entries - 1 : 0u}) {
+              U32 address = 1, aux = 2, block = 3;
+              ASSERT_TRUE(obj->getSchanAddress(address, aux, block, static_cast<U16>(id),
+                                               tableEntry, static_cast<U16>(element)));
+              U32 checkedAddress = 1, checkedAux = 2, checkedBlock = 3;
+              ASSERT_TRUE(Hardware::detail::checkedSchanAddress(
+                  t, {chip, v, tableEntry, static_cast<U16>(id), static_cast<U16>(element)},
+                  checkedAddress, checkedAux, checkedBlock));
+              EXPECT_EQ(address, checkedAddress) << id << " " << element << " " << tableEntry;
+              EXPECT_EQ(aux, checkedAux) << id << " " << element << " " << tableEntry;
+              EXPECT_EQ(block, checkedBlock) << id << " " << element << " " << tableEntry;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

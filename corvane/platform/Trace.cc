@@ -181,11 +181,13 @@ TraceRegistry& registry() {
 
 }  // namespace
 
-TraceHandle::TraceHandle(std::string_view name, bool enabledByDefault)
-    : name_(name), enabledByDefault_(enabledByDefault) {
+TraceHandle::TraceHandle(std::string_view name, bool enabledByDefault,
+                         std::atomic<U32>* quietLevels)
+    : name_(name), enabledByDefault_(enabledByDefault), quietLevels_(quietLevels) {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
-  levels_.store(reg.config.levelsFor(name_, enabledByDefault_), std::memory_order_relaxed);
+  levels_.store(reg.config.levelsFor(name_, enabledByDefault_));
+  quietLevelsSync();
   reg.handles.push_back(this);
 }
 
@@ -193,14 +195,36 @@ TraceHandle::~TraceHandle() {
   auto& reg = registry();
   std::lock_guard lock(reg.mutex);
   std::erase(reg.handles, this);
+  // Nothing is known of a handle that is gone.
+  if (quietLevels_ != nullptr) quietLevels_->store(0);
 }
 
 void TraceHandle::levelIs(unsigned level, bool on) noexcept {
   U32 bit = 1u << (level & kMaxLevel);
   if (on) {
-    levels_.fetch_or(bit, std::memory_order_relaxed);
+    levels_.fetch_or(bit);
   } else {
-    levels_.fetch_and(~bit, std::memory_order_relaxed);
+    levels_.fetch_and(~bit);
+  }
+  quietLevelsSync();
+}
+
+void TraceHandle::levelsIs(U32 mask) noexcept {
+  levels_.store(mask);
+  quietLevelsSync();
+}
+
+// Changes may come from several threads at once, each followed by its own sync. A sync stores the
+// complement of the levels it read, then reads them again and repeats until they are unchanged.
+// All of it sequentially consistent: a change after the last store's confirming read would be
+// followed by a later store of its own, so the last store is of the final levels.
+void TraceHandle::quietLevelsSync() noexcept {
+  if (quietLevels_ == nullptr) return;
+  for (U32 seen = levels_.load();;) {
+    quietLevels_->store(~seen);
+    const U32 now = levels_.load();
+    if (now == seen) return;
+    seen = now;
   }
 }
 

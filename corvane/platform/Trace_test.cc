@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "corvane/platform/Assert.h"
@@ -69,6 +71,50 @@ TEST_F(TraceTest, ConfigurationTextSelectsHandlesAndLevels) {
   EXPECT_EQ(b.levels(), 2u);
   Quor::TraceHandle later("TraceTestLater", false);
   EXPECT_EQ(later.levels(), 2u);
+}
+
+// The word a handle keeps for a fast path: the complement of its levels from construction to
+// destruction, through every way levels change; zero before and after, which says nothing is
+// known.
+TEST_F(TraceTest, QuietLevelsWordIsTheComplementOfTheLevelsWhileTheHandleLives) {
+  std::atomic<U32> quiet{0};
+  Quor::traceConfigIs("TraceTestQuiet/8");
+  {
+    Quor::TraceHandle handle("TraceTestQuiet", false, &quiet);
+    EXPECT_EQ(quiet.load(), ~(1u << 8));
+    handle.levelIs(3, true);
+    EXPECT_EQ(quiet.load(), ~((1u << 8) | (1u << 3)));
+    handle.levelIs(8, false);
+    EXPECT_EQ(quiet.load(), ~(1u << 3));
+    handle.levelsIs(0);
+    EXPECT_EQ(quiet.load(), ~0u);
+    Quor::traceConfigIs("*/0-1");
+    EXPECT_EQ(quiet.load(), ~0b11u);
+    Quor::traceConfigIs("");
+    EXPECT_EQ(quiet.load(), ~0u);
+  }
+  EXPECT_EQ(quiet.load(), 0u);
+  // A handle on by default: every level on, nothing quiet.
+  Quor::TraceHandle loud("TraceTestLoud", true, &quiet);
+  EXPECT_EQ(quiet.load(), 0u);
+  loud.levelIs(8, false);
+  EXPECT_EQ(quiet.load(), 1u << 8);
+}
+
+// Changes from several threads at once leave the word equal to the complement of the final
+// levels.
+TEST_F(TraceTest, QuietLevelsWordFollowsConcurrentChanges) {
+  std::atomic<U32> quiet{0};
+  Quor::TraceHandle handle("TraceTestQuietThreads", false, &quiet);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < 4; ++t) {
+    threads.emplace_back([&handle, t] {
+      for (int i = 0; i < 2000; ++i) handle.levelIs(t, i % 2 == 0);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(handle.levels(), 0u);
+  EXPECT_EQ(quiet.load(), ~handle.levels());
 }
 
 // Blanks and line ends are layout: kept in a handle name, they would leave the item without

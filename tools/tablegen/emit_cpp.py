@@ -320,9 +320,9 @@ class ClassEmitter:
             out.append(f"    case {length}:")
             for i, f in by_length[length]:
                 if f.type in ("Raw128", "Raw256"):
-                    out.append(f'      if (stem == "{f.name}") detail::noSuchField(kTable, detail::Op::StringFieldIs);')
+                    out.append(f'      if (detail::spells(stem, "{f.name}")) detail::noSuchField(kTable, detail::Op::StringFieldIs);')
                 else:
-                    out.append(f'      if (stem == "{f.name}") return {self.setter_call(i, f)};')
+                    out.append(f'      if (detail::spells(stem, "{f.name}")) return {self.setter_call(i, f)};')
             out.append("      break;")
         out += ["  }", "  detail::noSuchFieldName(kTable, detail::Op::StringFieldIs);", "}"]
         return out
@@ -415,7 +415,9 @@ def variant_list(mask: int) -> str:
 
 def catalogue(data: LayoutData) -> str:
     """The list of every class for the registry and tools, sorted by name."""
-    out = [banner(", ".join(data.files())).rstrip("\n"), '#include "corvane/hardware/TableCatalogue.h"']
+    out = [banner(", ".join(data.files())).rstrip("\n"),
+           '#include "corvane/hardware/TableCatalogue.h"',
+           f'#include "{OUT_DIR}/internal/TableNames.h"']
     out += [f'#include "{OUT_DIR}/{c.name}.h"' for c in data.classes]
     out += ["", "namespace Hardware {", "namespace {", "",
             "constexpr TableRecord kRecords[] = {"]
@@ -425,9 +427,17 @@ def catalogue(data: LayoutData) -> str:
             row = f"    {{&{c.name}::kTable,\n     &detail::makeWithStorage<{c.name}>}},"
         out.append(row)
     out += ["};", "", "}  // namespace", "",
-            "std::span<const TableRecord> tableCatalogue() noexcept { return kRecords; }", ""]
-    out += name_lookup([c.name for c in data.classes])
-    out += ["", "}  // namespace Hardware"]
+            "std::span<const TableRecord> tableCatalogue() noexcept { return kRecords; }", "",
+            "const TableRecord* findTable(std::string_view name) noexcept {",
+            "  return detail::byName(",
+            "      name,",
+            "      [](auto named) {",
+            "        using Named = decltype(named);",
+            "        static_assert(kRecords[Named::index].table == &Named::Class::kTable);",
+            "        return &kRecords[Named::index];",
+            "      },",
+            "      [] { return static_cast<const TableRecord*>(nullptr); });",
+            "}", "", "}  // namespace Hardware"]
     return "\n".join(out) + "\n"
 
 
@@ -439,33 +449,59 @@ def distinguishing_index(names: list) -> int | None:
     return None
 
 
-def name_lookup(names: list) -> list:
-    """findTable over the sorted class names: by length, then by a character that tells the names
-    of that length apart, then one comparison with the one candidate left; no hashing, no loop."""
+def name_dispatch(data: LayoutData) -> str:
+    """byName over the sorted class names: by length, then by a character that tells the names of
+    that length apart, then one comparison with the one candidate left; no hashing, no loop."""
+    names = [c.name for c in data.classes]
     index = {n: i for i, n in enumerate(names)}
     by_length = {}
     for n in names:
         by_length.setdefault(len(n), []).append(n)
-    out = ["// Generated from the class names: the length, then a character that tells the names of that",
-           "// length apart, then one comparison.",
-           "const TableRecord* findTable(std::string_view name) noexcept {",
-           "  switch (name.size()) {"]
+
+    def found(n: str, indent: str) -> list:
+        test = f'if (spells(name, "{n}"))'
+        call = f"return found(NamedClass<{n}, {index[n]}>{{}});"
+        if len(indent) + len(test) + len(call) + 1 <= FORMAT_LIMIT:
+            return [f"{indent}{test} {call}", f"{indent}break;"]
+        return [f"{indent}{test} {{", f"{indent}  {call}", f"{indent}}}", f"{indent}break;"]
+
+    out = [banner(", ".join(data.files())).rstrip("\n"), ""]
+    out += comment("The one dispatch over the class names, shared by the catalogue's findTable and "
+                   "the registry's stringObj: the length, then a character that tells the names of "
+                   "that length apart, then one comparison of a constant number of bytes; no "
+                   "hashing, no loop. Inline and internal (not installed): each caller's action "
+                   "for the class found is compiled into the branch that found it, so that "
+                   "stringObj makes the object there, with no call through a factory pointer.")
+    out += ["#pragma once", "", "#include <cstddef>", "#include <string_view>", "",
+            f'#include "{OUT_DIR}/Tables.h"', "", "namespace Hardware::detail {", "",
+            "// A class of the catalogue and its index there (byte-wise order of the names).",
+            "template <class T, std::size_t I>",
+            "struct NamedClass {",
+            "  using Class = T;",
+            "  static constexpr std::size_t index = I;",
+            "};", ""]
+    out += comment("found(NamedClass<Class, index>{}) for the class named `name` (exact, "
+                   "case-sensitive), missing() for any other name.")
+    out += ["template <class Found, class Missing>",
+            "inline auto byName(std::string_view name, Found&& found, Missing&& missing) {",
+            "  switch (name.size()) {"]
     for length in sorted(by_length):
         group = by_length[length]
         out.append(f"    case {length}:")
         at = distinguishing_index(group) if len(group) > 1 else None
         if at is None:
             for n in group:
-                out.append(f'      if (name == "{n}") return &kRecords[{index[n]}];')
-            out.append("      return nullptr;")
+                out += found(n, "      ")[:-1]
+            out.append("      break;")
             continue
         out.append(f"      switch (name[{at}]) {{")
         for n in group:
             out.append(f"        case '{n[at]}':")
-            out.append(f'          return name == "{n}" ? &kRecords[{index[n]}] : nullptr;')
-        out += ["        default:", "          return nullptr;", "      }"]
-    out += ["    default:", "      return nullptr;", "  }", "}"]
-    return out
+            out += found(n, "          ")
+        out += ["        default:", "          break;", "      }", "      break;"]
+    out += ["    default:", "      break;", "  }", "  return missing();", "}", "",
+            "}  // namespace Hardware::detail"]
+    return "\n".join(out) + "\n"
 
 
 def umbrella(data: LayoutData) -> str:
@@ -476,7 +512,7 @@ def umbrella(data: LayoutData) -> str:
 
 def outputs(data: LayoutData, classes_only: bool = False) -> dict:
     """Relative path -> text of every file this data generates: per class a header and a source,
-    then (unless classes_only) the umbrella header and the catalogue."""
+    then (unless classes_only) the umbrella header, the catalogue and the name dispatch."""
     files = {}
     for c in data.classes:
         e = ClassEmitter(data, c)
@@ -487,4 +523,5 @@ def outputs(data: LayoutData, classes_only: bool = False) -> dict:
             banner("tools/tablegen/members.py"))
         files[f"{OUT_DIR}/Tables.h"] = umbrella(data)
         files[f"{OUT_DIR}/TableList.cc"] = catalogue(data)
+        files[f"{OUT_DIR}/internal/TableNames.h"] = name_dispatch(data)
     return files

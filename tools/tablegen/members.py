@@ -145,13 +145,13 @@ GENERIC = [
            (CHIP, VARIANT, Param("U32&", "address"), Param("U32&", "aux"), Param("U32&", "block"),
             Param("U16", "identifier"), Param("U32", "tableEntry"), Param("U16", "arrayIndex")),
            static=True, op="GetSchanAddress",
-           call="{ return detail::getSchanAddress(kTable, chipType, variant, address, aux, block, "
+           call="{ return detail::getSchanAddress<kTable>(chipType, variant, address, aux, block, "
                 "identifier, tableEntry, arrayIndex); }"),
     Member("getSchanAddress", "bool",
            (Param("U32&", "address"), Param("U32&", "aux"), Param("U32&", "block"),
             Param("U16", "identifier"), Param("U32", "tableEntry"), Param("U16", "arrayIndex")),
            const=True, override=True,
-           call="{ return detail::getSchanAddress(kTable, chipType_, variant_, address, aux, block, "
+           call="{ return detail::getSchanAddress<kTable>(*this, address, aux, block, "
                 "identifier, tableEntry, arrayIndex); }"),
     Member("getAllFields", "{A}", (), const=True, op="GetAllFields",
            call="{ return detail::getAllFields<{A}>(*this, kTable); }", gap_after=True),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "corvane/hardware/tables/EgressEditingTable.h"
 #include "corvane/hardware/testing/EtppSchemes_test.h"
@@ -276,7 +277,16 @@ TEST(EgressEditingTableTest, SchanAddressPerChipAndInstance) {
 }
 
 TEST(EgressEditingTableTest, SchanAddressOfUnsupportedChipOrVariantIsFalse) {
-  const std::pair<unsigned, U8> cases[] = {{13, 0}, {29, 0}, {255, 0}, {Hardware::BCM88690_B0, 1}};
+  // Chip types past the 32 of the masks and of the inline index, one whose low byte is a
+  // supported chip, and variants the chip lacks.
+  const std::pair<unsigned, U8> cases[] = {{13, 0},
+                                           {29, 0},
+                                           {31, 0},
+                                           {32, 0},
+                                           {255, 0},
+                                           {256 + Hardware::BCM88870_A0, 0},
+                                           {Hardware::BCM88690_B0, 1},
+                                           {Hardware::BCM88870_A0, 255}};
   for (auto [c, v] : cases) {
     U32 address = 1, aux = 2, block = 3;
     EXPECT_FALSE(EgressEditingTable::getSchanAddress(c, v, address, aux, block, 0, 0, 0)) << c;
@@ -307,6 +317,58 @@ TEST(EgressEditingTableTest, TracesConstructorAccessorAndFailedLookup) {
   EXPECT_THAT(r[3], StartsWith("AsicUtilsCorvaneMetaInfo 0 "));
   EXPECT_THAT(r[3], EndsWith(std::string(" getSchanAddress: ") + kSchan +
                              " chipType: 13 variant: 1 failed."));
+}
+
+// The address operation answers most calls inline without the checked way; that answer must
+// follow level 8 as it is switched on and off at run time, for both forms.
+TEST(EgressEditingTableTest, AddressTracesFollowLevel8AtRunTime) {
+  const EgressEditingTable t(Hardware::BCM88870_A0, nullptr, 0, false, 0);
+  U32 a = 0, x = 0, b = 0;
+  const auto both = [&] {
+    EXPECT_TRUE(t.getSchanAddress(a, x, b, 3, 255, 0));
+    EXPECT_EQ(a, 0x18d00ffu);
+    EXPECT_EQ(b, 801u);
+    EXPECT_TRUE(EgressEditingTable::getSchanAddress(Hardware::BCM88870_A0, 0, a, x, b, 1, 7, 0));
+    EXPECT_EQ(a, 0x18d0007u);
+    EXPECT_EQ(b, 289u);
+  };
+  both();  // untraced
+  {
+    CorvaneTest::TraceRecorder trace("AsicUtilsCorvaneMetaInfo/8");
+    both();
+    using testing::EndsWith;
+    const auto& r = trace.records();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_THAT(r[0],
+                EndsWith(std::string(" getSchanAddress: ") + kSchan + " chipType: 26 variant: 0"));
+    EXPECT_THAT(r[1], EndsWith(" chipType: 26 variant: 0 identifier: 3"));
+    EXPECT_THAT(r[2],
+                EndsWith(std::string(" getSchanAddress: ") + kSchan + " chipType: 26 variant: 0"));
+    EXPECT_THAT(r[3], EndsWith(" chipType: 26 variant: 0 identifier: 1"));
+  }
+  CorvaneTest::TraceRecorder trace("AsicUtilsCorvaneMetaInfo/0-7,AsicUtilsCorvaneMetaInfo/9");
+  both();
+  EXPECT_TRUE(trace.records().empty());
+}
+
+// The first call of the process, before anything made the tables' trace handle, goes the way
+// that makes it, so that a level the environment switches on is traced from the first call.
+TEST(EgressEditingTableDeathTest, FirstAddressCallOfTheProcessReadsTheEnvironment) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::setenv("CORVANE_TRACE", "AsicUtilsCorvaneMetaInfo/8", 1);
+  EXPECT_EXIT(
+      {
+        if (Hardware::detail::metaInfoTraceHandle.load() != nullptr) std::_Exit(2);
+        U32 a = 0;
+        U32 x = 0;
+        U32 b = 0;
+        const bool found =
+            EgressEditingTable::getSchanAddress(Hardware::BCM88870_A0, 0, a, x, b, 0, 0, 0);
+        std::_Exit(found && a == 0x18d0000u ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0),
+      lit(std::string(" getSchanAddress: ") + kSchan + " chipType: 26 variant: 0"));
+  ::setenv("CORVANE_TRACE", "", 1);
 }
 
 TEST(EgressEditingTableTest, NothingIsTracedWhenTheLevelIsOff) {

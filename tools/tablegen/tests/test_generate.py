@@ -74,11 +74,12 @@ class GenerateTest(unittest.TestCase):
         status, out, _ = run("--list-outputs", *ARGS)
         self.assertEqual(status, 0)
         names = out.split()
-        # A header and a source per class, then the signature texts of the frame, the umbrella header
-        # and the catalogue.
-        self.assertEqual(len(names), 2 * 6 + 3)
-        self.assertEqual(names[-3:], ["corvane/hardware/tables/GenericOps.cc", "corvane/hardware/tables/Tables.h",
-                                      "corvane/hardware/tables/TableList.cc"])
+        # A header and a source per class, then the signature texts of the frame, the umbrella header,
+        # the catalogue and the name dispatch that the catalogue and the registry share.
+        self.assertEqual(len(names), 2 * 6 + 4)
+        self.assertEqual(names[-4:], ["corvane/hardware/tables/GenericOps.cc", "corvane/hardware/tables/Tables.h",
+                                      "corvane/hardware/tables/TableList.cc",
+                                      "corvane/hardware/tables/internal/TableNames.h"])
         self.assertEqual(names[:2], ["corvane/hardware/tables/FxArrayed.h", "corvane/hardware/tables/FxArrayed.cc"])
 
     def test_reference_document(self):
