@@ -467,7 +467,8 @@ void packRowsBaseline(const PackJob& job) { packRows<4>(job); }
 
 // Every row's value of one column from the images: its bits of up to three words, joined.
 template <unsigned parts, bool unit>
-void unpackColumn(const U32* image, U64* values, std::size_t n, std::size_t width, const Span& s) {
+CORVANE_BULK_INLINE void unpackColumn(const U32* image, U64* values, std::size_t n,
+                                      std::size_t width, const Span& s) {
   for (std::size_t i = 0; i < n; ++i) {
     const U32* w = image + (unit ? i : i * width);
     U64 v = U64{w[0] & s.mask[0]} >> s.shift;
@@ -476,6 +477,49 @@ void unpackColumn(const U32* image, U64* values, std::size_t n, std::size_t widt
     values[i] = v;
   }
 }
+
+// What unpack's loops work from: the images, the columns and where their fields lie.
+struct UnpackJob {
+  const U32* words;
+  std::span<const ColumnOut> columns;
+  const Span* spans;
+  std::size_t n;
+  std::size_t width;
+};
+
+CORVANE_BULK_INLINE void unpackColumns(const UnpackJob& job) {
+  const bool unit = job.width == 1;
+  for (std::size_t k = 0; k < job.columns.size(); ++k) {
+    const Span& s = job.spans[k];
+    U64* values = job.columns[k].values.data();
+    const U32* image = job.words + s.word;
+    const std::size_t n = job.n, width = job.width;
+    switch (s.words) {
+      case 1:
+        if (unit) {
+          unpackColumn<1, true>(image, values, n, width, s);
+        } else {
+          unpackColumn<1, false>(image, values, n, width, s);
+        }
+        break;
+      case 2:
+        if (unit) {
+          unpackColumn<2, true>(image, values, n, width, s);
+        } else {
+          unpackColumn<2, false>(image, values, n, width, s);
+        }
+        break;
+      default:
+        unpackColumn<3, false>(image, values, n, width, s);
+        break;
+    }
+  }
+}
+
+void unpackColumnsBaseline(const UnpackJob& job) { unpackColumns(job); }
+#if defined(CORVANE_BULK_AVX2)
+[[gnu::target("avx2,bmi2")]] void unpackColumnsAvx2(const UnpackJob& job) { unpackColumns(job); }
+#endif
 
 std::string rowText(std::size_t row) { return "row " + std::to_string(row) + ": "; }
 
@@ -497,7 +541,7 @@ bool runs(Isa isa) noexcept {
       return true;
     case Isa::avx2:
 #if defined(CORVANE_BULK_AVX2)
-      return __builtin_cpu_supports("avx2");
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #else
       return false;
 #endif
@@ -597,7 +641,11 @@ void pack(const Entry& layout, std::span<const Column> columns, std::span<U32> w
   detail::pack(layout, columns, words, detail::widestIsa());
 }
 
-void unpack(const Entry& layout, std::span<const U32> words, std::span<const ColumnOut> columns) {
+namespace detail {
+
+void unpack(const Entry& layout, std::span<const U32> words, std::span<const ColumnOut> columns,
+            Isa isa) {
+  if (!runs(isa)) throw BadInput("this processor does not run the loops asked for");
   const std::size_t width = layout.shape().width;
   const std::size_t n = words.size() / std::max<std::size_t>(width, 1);
   checkSize(layout, words.size(), n);
@@ -611,23 +659,22 @@ void unpack(const Entry& layout, std::span<const U32> words, std::span<const Col
     }
     spanOf(layout, c.field, spans.emplace_back());
   }
-  const bool unit = width == 1;
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    const Span& s = spans[k];
-    U64* values = columns[k].values.data();
-    const U32* image = words.data() + s.word;
-    switch (s.words) {
-      case 1:
-        (unit ? unpackColumn<1, true> : unpackColumn<1, false>)(image, values, n, width, s);
-        break;
-      case 2:
-        (unit ? unpackColumn<2, true> : unpackColumn<2, false>)(image, values, n, width, s);
-        break;
-      default:
-        unpackColumn<3, false>(image, values, n, width, s);
-        break;
-    }
+  const UnpackJob job{words.data(), columns, spans.data(), n, width};
+#if defined(CORVANE_BULK_AVX2)
+  // Images of several words are read a value at a time, where BMI2's shifts take one operation
+  // instead of three; one-word images are read in the target's vectors, which AVX2 does not speed.
+  if (width > 1 && isa == Isa::avx2) {
+    unpackColumnsAvx2(job);
+    return;
   }
+#endif
+  unpackColumnsBaseline(job);
+}
+
+}  // namespace detail
+
+void unpack(const Entry& layout, std::span<const U32> words, std::span<const ColumnOut> columns) {
+  detail::unpack(layout, words, columns, detail::widestIsa());
 }
 
 EntryAddresses addresses(const Entry& layout, U64 instance, U64 arrayIndex,

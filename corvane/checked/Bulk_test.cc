@@ -86,10 +86,11 @@ TEST(Bulk, PackAndUnpackAgreeWithTheEntryOnEveryTable) {
   }
 }
 
-// Long runs cross the blocks pack works in and end in a partial step; the columns come in
-// reverse order with the first repeated at the end (a later column wins), so that words take
-// several passes and one pass rewrites bits an earlier one set. The tables: those with the most
-// fields, whose words hold more fields than one pass takes, and one of each width.
+// Long runs cross the blocks pack works in and end in a partial step, packed and unpacked with
+// every set of loops; the columns come in reverse order with the first repeated at the end (a
+// later column wins), so that words take several passes and one pass rewrites bits an earlier one
+// set. The tables: those with the most fields, whose words hold more fields than one pass takes,
+// and one of each width.
 TEST(Bulk, LongRunsPackAsTheEntryDoesRowByRow) {
   const Hardware::ChipType chip = Hardware::BCM88870_A0;
   std::vector<Entry> layouts;
@@ -133,6 +134,19 @@ TEST(Bulk, LongRunsPackAsTheEntryDoesRowByRow) {
         ASSERT_EQ(std::vector<U32>(words.begin() + i * width, words.begin() + (i + 1) * width),
                   row.words())
             << "row " << i;
+      }
+      // Unpacked with the same loops, each column is what the Entry reads from the image.
+      std::vector<std::vector<U64>> back(fields.size(), std::vector<U64>(n));
+      std::vector<ColumnOut> out;
+      for (std::size_t k = 0; k < fields.size(); ++k) out.push_back({fields[k], back[k]});
+      detail::unpack(layout, words, out, isa);
+      for (std::size_t i = 0; i < n; ++i) {
+        Entry row = layout;
+        row.setWords(std::span<const U32>(words).subspan(i * width, width));
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+          ASSERT_EQ(fieldValue(back[k][i]), row.get(fields[k]))
+              << fields[k].info.name << " row " << i;
+        }
       }
       // A value too wide in the last, partial step is found there, and every word is cleared.
       const U64 kept = values[1][n - 1];
