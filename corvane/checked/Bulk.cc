@@ -129,7 +129,8 @@ struct Lanes<8> {
 
 // The low words of the values of two vectors, in the order of a shuffle within each 16 bytes: for
 // four lanes the rows' order, for eight rows 0, 1, 4, 5, 2, 3, 6, 7, which `inRowOrder` puts right
-// once for a whole group of pieces (a shuffle across the halves of a 32-byte register costs more).
+// once for a whole group of pieces (a shuffle across the halves of a 32-byte register costs more),
+// or the interleave of the block's words reads as it is.
 // Vectors go by reference: 32-byte ones passed by value would take another convention where AVX
 // is off.
 template <unsigned L>
@@ -211,7 +212,7 @@ constexpr std::uintptr_t kPrefetchAhead = 512;  // bytes: eight lines of 64
 // in registers.
 template <unsigned L, unsigned K, Write mode, bool continued>
 CORVANE_BULK_INLINE void packGroup(const Group& g, const U64* const* v, U32* out, std::size_t n,
-                                   U64* seen) {
+                                   U64* seen, bool inRows) {
   using Values = typename Lanes<L>::Values;
   using Words = typename Lanes<L>::Words;
   const Shift<L> s0(g.pieces[0].shift), s1(g.pieces[1].shift), s2(g.pieces[2].shift),
@@ -235,7 +236,7 @@ CORVANE_BULK_INLINE void packGroup(const Group& g, const U64* const* v, U32* out
     if constexpr (K > 1) packStep<L, continued>(v[1] + i, s1, word, a1);
     if constexpr (K > 2) packStep<L, continued>(v[2] + i, s2, word, a2);
     if constexpr (K > 3) packStep<L, continued>(v[3] + i, s3, word, a3);
-    inRowOrder<L>(word);
+    if (inRows) inRowOrder<L>(word);
     if constexpr (mode != Write::assign) {
       Words before;
       std::memcpy(&before, out + i, sizeof before);
@@ -267,36 +268,36 @@ CORVANE_BULK_INLINE void packGroup(const Group& g, const U64* const* v, U32* out
 
 template <unsigned L, Write mode, bool continued>
 CORVANE_BULK_INLINE void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n,
-                                  U64* seen) {
+                                  U64* seen, bool inRows) {
   switch (g.count) {
     case 1:
-      return packGroup<L, 1, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 1, mode, continued>(g, values, out, n, seen, inRows);
     case 2:
-      return packGroup<L, 2, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 2, mode, continued>(g, values, out, n, seen, inRows);
     case 3:
-      return packGroup<L, 3, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 3, mode, continued>(g, values, out, n, seen, inRows);
     default:
-      return packGroup<L, 4, mode, continued>(g, values, out, n, seen);
+      return packGroup<L, 4, mode, continued>(g, values, out, n, seen, inRows);
   }
 }
 
 template <unsigned L, Write mode>
 CORVANE_BULK_INLINE void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n,
-                                  U64* seen) {
-  if (g.continued) return runGroup<L, mode, true>(g, values, out, n, seen);
-  runGroup<L, mode, false>(g, values, out, n, seen);
+                                  U64* seen, bool inRows) {
+  if (g.continued) return runGroup<L, mode, true>(g, values, out, n, seen, inRows);
+  runGroup<L, mode, false>(g, values, out, n, seen, inRows);
 }
 
 template <unsigned L>
 CORVANE_BULK_INLINE void runGroup(const Group& g, const U64* const* values, U32* out, std::size_t n,
-                                  U64* seen) {
+                                  U64* seen, bool inRows) {
   switch (g.mode) {
     case Write::assign:
-      return runGroup<L, Write::assign>(g, values, out, n, seen);
+      return runGroup<L, Write::assign>(g, values, out, n, seen, inRows);
     case Write::merge:
-      return runGroup<L, Write::merge>(g, values, out, n, seen);
+      return runGroup<L, Write::merge>(g, values, out, n, seen, inRows);
     case Write::replace:
-      return runGroup<L, Write::replace>(g, values, out, n, seen);
+      return runGroup<L, Write::replace>(g, values, out, n, seen, inRows);
   }
 }
 
@@ -310,19 +311,15 @@ CORVANE_BULK_INLINE Words4 load4(const U32* p) {
 }
 CORVANE_BULK_INLINE void store4(U32* p, Words4 w) { std::memcpy(p, &w, sizeof w); }
 
-// Eight words as floats, and their halves into memory: see lowWords for why floats.
+// Eight words as floats: see lowWords for why floats.
 using Floats8 = Lanes<8>::Floats;
 CORVANE_BULK_INLINE void load8(const U32* p, Floats8& f) { std::memcpy(&f, p, sizeof f); }
-CORVANE_BULK_INLINE void storeHalves(U32* low, U32* high, const Floats8& f) {
-  const Lanes<4>::Floats h = __builtin_shufflevector(f, f, 4, 5, 6, 7);
-  std::memcpy(low, &f, 16);
-  std::memcpy(high, &h, 16);
-}
 
-// Eight rows of two or three words: the words paired within each 16 bytes (rows 0, 1, 4, 5 and
-// 2, 3, 6, 7), then each 16 bytes stored where its rows go. A row of three words takes a 16-byte
-// store whose last word lands on the next row's first, which that row's store then writes: the
-// loop stops while a row still follows. Returns the rows done.
+// Eight rows of two or three words, each word's eight in lowWords' order (rows 0, 1, 4, 5, 2, 3,
+// 6, 7: the group loops leave them so for this, which saves them a shuffle a step). Pairing the
+// words within each 16 bytes then gives rows 0 to 3 and 4 to 7 in order. A row of three words
+// takes a 16-byte store whose last word lands on the next row's first, which that row's store
+// then writes: the loop stops while a row still follows. Returns the rows done.
 CORVANE_BULK_INLINE std::size_t interleave8(const U32* const* word, std::size_t rows,
                                             std::size_t width, U32* out) {
   std::size_t i = 0;
@@ -331,10 +328,10 @@ CORVANE_BULK_INLINE std::size_t interleave8(const U32* const* word, std::size_t 
     for (; i + 8 <= rows; i += 8, out += 16) {
       load8(word[0] + i, a);
       load8(word[1] + i, b);
-      const Floats8 t0 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
-      const Floats8 t1 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
-      storeHalves(out, out + 8, t0);
-      storeHalves(out + 4, out + 12, t1);
+      const Floats8 t0 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);    // rows 0-3
+      const Floats8 t1 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);  // 4-7
+      std::memcpy(out, &t0, sizeof t0);
+      std::memcpy(out + 8, &t1, sizeof t1);
     }
   } else if (width == 3) {
     for (; i + 8 < rows; i += 8, out += 24) {
@@ -343,25 +340,38 @@ CORVANE_BULK_INLINE std::size_t interleave8(const U32* const* word, std::size_t 
       load8(word[2] + i, c);
       const Floats8 t0 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
       const Floats8 t1 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
-      // Rows r and r + 4 each: its three words and one the next row overwrites.
-      const Floats8 r0 = __builtin_shufflevector(t0, c, 0, 1, 8, 8, 4, 5, 12, 12);
-      const Floats8 r1 = __builtin_shufflevector(t0, c, 2, 3, 9, 9, 6, 7, 13, 13);
-      const Floats8 r2 = __builtin_shufflevector(t1, c, 0, 1, 10, 10, 4, 5, 14, 14);
-      const Floats8 r3 = __builtin_shufflevector(t1, c, 2, 3, 11, 11, 6, 7, 15, 15);
-      const Lanes<4>::Floats h0 = __builtin_shufflevector(r0, r0, 4, 5, 6, 7);
-      const Lanes<4>::Floats h1 = __builtin_shufflevector(r1, r1, 4, 5, 6, 7);
-      const Lanes<4>::Floats h2 = __builtin_shufflevector(r2, r2, 4, 5, 6, 7);
-      const Lanes<4>::Floats h3 = __builtin_shufflevector(r3, r3, 4, 5, 6, 7);
-      std::memcpy(out, &r0, 16);
-      std::memcpy(out + 3, &r1, 16);
+      // Two rows each, in its halves: their three words and one the next row overwrites.
+      const Floats8 r02 = __builtin_shufflevector(t0, c, 0, 1, 8, 8, 4, 5, 12, 12);
+      const Floats8 r13 = __builtin_shufflevector(t0, c, 2, 3, 9, 9, 6, 7, 13, 13);
+      const Floats8 r46 = __builtin_shufflevector(t1, c, 0, 1, 10, 10, 4, 5, 14, 14);
+      const Floats8 r57 = __builtin_shufflevector(t1, c, 2, 3, 11, 11, 6, 7, 15, 15);
+      const Lanes<4>::Floats r2 = __builtin_shufflevector(r02, r02, 4, 5, 6, 7);
+      const Lanes<4>::Floats r3 = __builtin_shufflevector(r13, r13, 4, 5, 6, 7);
+      const Lanes<4>::Floats r6 = __builtin_shufflevector(r46, r46, 4, 5, 6, 7);
+      const Lanes<4>::Floats r7 = __builtin_shufflevector(r57, r57, 4, 5, 6, 7);
+      std::memcpy(out, &r02, 16);
+      std::memcpy(out + 3, &r13, 16);
       std::memcpy(out + 6, &r2, 16);
       std::memcpy(out + 9, &r3, 16);
-      std::memcpy(out + 12, &h0, 16);
-      std::memcpy(out + 15, &h1, 16);
-      std::memcpy(out + 18, &h2, 16);
-      std::memcpy(out + 21, &h3, 16);
+      std::memcpy(out + 12, &r46, 16);
+      std::memcpy(out + 15, &r57, 16);
+      std::memcpy(out + 18, &r6, 16);
+      std::memcpy(out + 21, &r7, 16);
     }
   }
+  return i;
+}
+
+// Where row i of a block is among a word's gathered values: with eight lanes, rows of the group
+// loops' full steps are in lowWords' order (the permutation is its own inverse); the rest, and
+// everything with four lanes, in order.
+template <unsigned L>
+CORVANE_BULK_INLINE std::size_t gatheredAt(std::size_t i, std::size_t rows) {
+  if constexpr (L == 8) {
+    constexpr unsigned char kSlot[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    if (i < rows / 8 * 8) return (i & ~std::size_t{7}) | kSlot[i & 7];
+  }
+  static_cast<void>(rows);
   return i;
 }
 
@@ -399,7 +409,8 @@ CORVANE_BULK_INLINE void interleave(const U32* const* word, std::size_t rows, st
     }
   }
   for (; i < rows; ++i, out += width) {
-    for (std::size_t j = 0; j < width; ++j) out[j] = word[j][i];
+    const std::size_t at = gatheredAt<L>(i, rows);
+    for (std::size_t j = 0; j < width; ++j) out[j] = word[j][at];
   }
 }
 
@@ -421,7 +432,7 @@ struct PackJob {
 // Rows a block at a time: each word of the block's images gathers in a small buffer, one word a
 // row, and the buffer is interleaved into the images (a one-word image is written in place).
 // Every value goes into its column's OR in the same passes.
-constexpr std::size_t kBlock = 512;
+constexpr std::size_t kBlock = 1024;
 constexpr U32 kZeros[kBlock] = {};
 // The room for a block's words, on the stack: a wide image takes fewer rows a block.
 constexpr std::size_t kGathered = 4096;
@@ -449,7 +460,7 @@ CORVANE_BULK_INLINE void packRows(const PackJob& job) {
         for (unsigned p = 0; p < g.count; ++p) {
           values[p] = job.columns[g.pieces[p].column].values.data() + first;
         }
-        runGroup<L>(g, values, out, rows, seen);
+        runGroup<L>(g, values, out, rows, seen, width == 1);
         for (unsigned p = 0; p < g.count; ++p) job.stray[g.pieces[p].column] |= seen[p];
       }
     }
