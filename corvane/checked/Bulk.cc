@@ -552,6 +552,9 @@ bool runs(Isa isa) noexcept {
       return true;
     case Isa::avx2:
 #if defined(CORVANE_BULK_AVX2)
+      // Made ready here too, for a call from a constructor that runs before the compiler
+      // runtime's own (it does the work once).
+      __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
 #else
       return false;
