@@ -35,7 +35,6 @@ class Scratch {
   T& emplace_back() { return data_[size_++]; }
   T& back() { return data_[size_ - 1]; }
   T& operator[](std::size_t i) { return data_[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
   std::size_t size() const { return size_; }
   T* data() { return data_; }
 
@@ -663,8 +662,7 @@ void unpack(const Entry& layout, std::span<const U32> words, std::span<const Col
   const std::size_t width = layout.shape().width;
   const std::size_t n = words.size() / std::max<std::size_t>(width, 1);
   checkSize(layout, words.size(), n);
-  std::vector<Span> spans;
-  spans.reserve(columns.size());
+  Scratch<Span, 16> spans(columns.size());
   for (const ColumnOut& c : columns) {
     if (c.values.size() != n) {
       throw BadInput("column " + std::string(c.field.info.name) + " has room for " +
